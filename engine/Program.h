@@ -1,0 +1,19 @@
+// One program: a normalized value per parameter, in table order, and a name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class Program {
+public:
+    static constexpr int kNameSize = 24;  // 23 characters and the terminator
+
+    // A new program holds the table defaults and the name "None".
+    Program();
+
+    void setName(const char* text);  // cut to 23 characters
+
+    std::unique_ptr<float[]> values;
+    std::int32_t valueCount;
+    char programName[kNameSize];
+};
