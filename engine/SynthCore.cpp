@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "modules/FloatControl.h"
+#include "modules/NumericHelpers.h"
 #include "platform/os/MessageBox.h"
 #include "platform/vst/Float2String.h"
 
@@ -26,6 +28,21 @@ bool equalsIgnoringCase(const char* a, const char* b) {
     }
 }
 
+// Set while this thread is inside one of our audio callbacks: parameter changes made there (MIDI
+// controllers) reach the modules at once, since nothing else is processing.
+thread_local bool onAudioThread = false;
+
+class AudioCallbackScope {
+public:
+    AudioCallbackScope() : outer(onAudioThread) { onAudioThread = true; }
+    ~AudioCallbackScope() { onAudioThread = outer; }
+    AudioCallbackScope(const AudioCallbackScope&) = delete;
+    AudioCallbackScope& operator=(const AudioCallbackScope&) = delete;
+
+private:
+    bool outer;
+};
+
 // Lowest and highest rates the sub-block clock can run at: below 500 Hz a control step would be
 // shorter than a frame, above this the 1/256-frame counter would overflow 32 bits.
 constexpr double kMinSampleRate = 500.0;
@@ -41,6 +58,10 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
     copyText(vendorString, vendor, sizeof(vendorString));
     sampleRateInt = 48000;
     samplesPerWholeNote = 2 * sampleRateInt;
+    moduleRack = std::make_unique<ModuleRack>(this);
+    voiceAllocator = std::make_unique<VoiceAllocator>();
+    random.seed(5);
+    ccMap = std::make_unique<MidiCcMap>(paramCount, table);
 
     for (int i = 0; i < kParamCount; ++i) paramInfos[i].fill(table[i]);
     for (auto& program : programs) program = std::make_unique<Program>();
@@ -48,9 +69,11 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
 
     controlPeriod = controlCounter = 48000 * 256 / 500;
     maxSubBlock = controlPeriod >> 8;
+    eventQueue.clear();
     framePosition = 0;
 
     setProgram(0);
+    buildPowerTables();
 
     if (hostCallback) {
         setNumInputs(kNumInputs);
@@ -58,9 +81,25 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
         canProcessReplacing();
         programsAreChunks();
     }
+    voiceAllocator->setMonoMode(0);
 }
 
-SynthCore::~SynthCore() = default;
+SynthCore::~SynthCore() {
+    moduleRack.reset();
+    voiceAllocator.reset();
+    ccMap.reset();  // rewrites the controller settings file
+}
+
+void SynthCore::resume() {
+    resumed.store(true);
+    AudioEffectX::resume();
+}
+
+void SynthCore::suspend() {
+    resumed.store(false);
+    applyPendingParamChanges();
+    AudioEffectX::suspend();
+}
 
 void SynthCore::setSampleRate(float rate) {
     const double rounded = std::nearbyint(static_cast<double>(rate));
@@ -71,14 +110,119 @@ void SynthCore::setSampleRate(float rate) {
     controlCounter = controlPeriod;
     maxSubBlock = controlPeriod >> 8;
     if (maxSubBlock >= 256) maxSubBlock = 256;
+    moduleRack->setSampleRate(sampleRateInt);
+    voiceAllocator->setSampleRate(sampleRateInt);
 }
 
 void SynthCore::setBlockSize(VstInt32 size) { AudioEffectX::setBlockSize(size); }
 
-void SynthCore::processReplacing(float**, float** outputs, VstInt32 sampleFrames) {
-    if (sampleFrames <= 0) return;
-    for (int channel = 0; channel < kNumOutputs; ++channel)
-        std::memset(outputs[channel], 0, sizeof(float) * static_cast<std::size_t>(sampleFrames));
+void SynthCore::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+    ScopedFloatControl floatControl;
+    AudioCallbackScope audio;
+    runBlock(inputs, outputs, sampleFrames);
+}
+
+VstInt32 SynthCore::processEvents(VstEvents* events) {
+    ScopedFloatControl floatControl;
+    AudioCallbackScope audio;
+    // Events of the previous block whose offset was never reached go first.
+    while (!eventQueue.empty()) dispatchEvent(eventQueue.pop());
+    framePosition = 0;
+    eventQueue.clear();
+    if (events) {
+        for (VstInt32 i = 0; i < events->numEvents; ++i) {
+            const VstEvent* event = events->events[i];
+            if (event && event->type == kVstMidiType) eventQueue.push(*event);
+        }
+    }
+    return 1;
+}
+
+void SynthCore::refreshTiming() {
+    const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
+    // A tempo that is not a positive number cannot time anything: treat it as no information.
+    if (time && time->tempo > 0.0 && std::isfinite(time->tempo)) {
+        beatsPerTick.store(static_cast<float>(time->tempo) * 3.3333334e-5f,  // tempo / 30000
+                           std::memory_order_relaxed);
+        const double wholeNote = std::trunc(static_cast<double>(sampleRateInt) * 240.0 / time->tempo);
+        samplesPerWholeNote = wholeNote < 2147483647.0 ? static_cast<std::int32_t>(wholeNote)
+                                                       : 2147483647;
+        songPosition = static_cast<float>(time->ppqPos);
+    } else {
+        beatsPerTick.store(0.004f, std::memory_order_relaxed);
+        samplesPerWholeNote = 2 * sampleRateInt;
+        songPosition = 0.0f;
+    }
+}
+
+void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
+    if (frames <= 0) return;
+    const float* in0 = inputs[0];
+    const float* in1 = inputs[1];
+    float* out0 = outputs[0];
+    float* out1 = outputs[1];
+    while (frames != 0) {
+        applyPendingParamChanges();
+        refreshTiming();
+        const int n = frames < maxSubBlock ? frames : maxSubBlock;
+        const bool tick = controlCounter <= 0;
+        moduleRack->run(n, in0, in1, out0, out1, tick);
+        voiceAllocator->tick(n, tick);
+        if (tick) controlCounter += controlPeriod;
+        controlCounter -= n * 256;
+        framePosition += n;
+        while (!eventQueue.empty() && framePosition >= eventQueue.front().deltaFrames)
+            dispatchEvent(eventQueue.pop());
+        frames -= n;
+    }
+}
+
+void SynthCore::dispatchEvent(const VstMidiEvent& event) {
+    const int status = static_cast<unsigned char>(event.midiData[0]) & 0xF0;  // any channel
+    const int d1 = static_cast<unsigned char>(event.midiData[1]);
+    const int d2 = static_cast<unsigned char>(event.midiData[2]);
+    switch (status) {
+    case 0x90:
+        if (d2 & 0x7F) {
+            voiceAllocator->noteOn(d1 & 0x7F, d2 & 0x7F);
+            break;
+        }
+        [[fallthrough]];  // velocity 0 is a note-off
+    case 0x80: voiceAllocator->noteOff(d1 & 0x7F); break;
+    case 0xB0:
+        controllerChanged(static_cast<signed char>(event.midiData[1]),
+                          static_cast<float>(d2 & 0x7F) / 127.0f);
+        if (d1 == 64) voiceAllocator->setSustain(d2 & 0x7F);
+        if (d1 == 123 || d1 == 126) voiceAllocator->resetVoices();
+        break;
+    case 0xE0:
+        voiceAllocator->setPitchBend(static_cast<float>((d2 & 0x7F) * 128 + (d1 & 0x7F)) /
+                                     16384.0f);
+        break;
+    default: break;  // program change, aftertouch, pressure and system messages
+    }
+}
+
+void SynthCore::controllerChanged(int controller, float value) {
+    // 0 is bank select; a negative number is a data byte with its top bit set, no controller.
+    if (controller <= 0) return;
+    ccMap->forEachParamOf(controller, [&](int index) { setParameterAutomated(index, value); });
+}
+
+void SynthCore::notifyModules(VstInt32 index, float value) {
+    if (onAudioThread || !resumed.load()) {
+        moduleRack->broadcastParamChanged(index, value);
+        return;
+    }
+    pendingIndex.store(index, std::memory_order_relaxed);
+    pendingValue.store(value, std::memory_order_relaxed);
+    paramsPending.store(true, std::memory_order_release);
+}
+
+void SynthCore::applyPendingParamChanges() {
+    if (paramsPending.exchange(false, std::memory_order_acq_rel))
+        moduleRack->broadcastParamChanged(pendingIndex.load(std::memory_order_relaxed),
+                                          pendingValue.load(std::memory_order_relaxed));
 }
 
 bool SynthCore::getEffectName(char* text) {
@@ -113,6 +257,7 @@ bool SynthCore::getOutputProperties(VstInt32 index, VstPinProperties* properties
 
 void SynthCore::setParameter(VstInt32 index, float value) {
     if (!validIndex(index)) return;
+    if (std::isnan(value)) value = 0.0f;  // from a corrupt chunk or host: never a live value
     float v = value >= 1.0f ? 1.0f : (value <= 0.0f ? 0.0f : value);
     const std::int32_t steps = paramInfos[index].steps;
     if (steps != 0) {
@@ -121,6 +266,7 @@ void SynthCore::setParameter(VstInt32 index, float value) {
     }
     paramInfos[index].value.store(v, std::memory_order_relaxed);
     programs[curProgram]->values[index] = v;
+    notifyModules(index, v);
 }
 
 float SynthCore::getParameter(VstInt32 index) {
@@ -170,4 +316,46 @@ bool SynthCore::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
     if (index < 0 || index >= kNumPrograms) return false;
     std::strcpy(text, programs[index]->programName);
     return true;
+}
+
+namespace {
+void fillMidiProgramName(MidiProgramName* record) {
+    std::strcpy(record->name, "Basic");
+    record->midiProgram = 0;
+    record->midiBankMsb = -1;
+    record->midiBankLsb = -1;
+    record->reserved = 0;
+    record->parentCategoryIndex = 0;
+    record->flags = 0;
+}
+}  // namespace
+
+VstInt32 SynthCore::getMidiProgramName(VstInt32, MidiProgramName* record) {
+    if (!record || record->thisProgramIndex < 0 || record->thisProgramIndex > 127) return 0;
+    fillMidiProgramName(record);
+    return 1;
+}
+
+VstInt32 SynthCore::getCurrentMidiProgram(VstInt32 channel, MidiProgramName* record) {
+    if (channel < 0 || channel > 15 || !record) return -1;
+    record->thisProgramIndex = currentMidiProgram[channel];
+    fillMidiProgramName(record);
+    return currentMidiProgram[channel];
+}
+
+VstInt32 SynthCore::getMidiProgramCategory(VstInt32, MidiProgramCategory* record) {
+    if (!record) return 0;
+    std::strcpy(record->name, "None");
+    record->parentCategoryIndex = -1;
+    record->flags = 0;
+    return 1;
+}
+
+bool SynthCore::getMidiKeyName(VstInt32, MidiKeyName* record) {
+    if (record) {
+        record->keyName[0] = 0;
+        record->reserved = 0;
+        record->flags = 0;
+    }
+    return false;
 }

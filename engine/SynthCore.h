@@ -2,12 +2,18 @@
 // operations, everything a plug-in instance needs apart from its sound patch.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
+#include "engine/EventQueue.h"
+#include "engine/MidiCcMap.h"
 #include "engine/ParamDef.h"
 #include "engine/ParamInfo.h"
 #include "engine/Program.h"
+#include "engine/VoiceAllocator.h"
+#include "modules/ModuleRack.h"
+#include "modules/Random15.h"
 #include "platform/vst/AudioEffectX.h"
 
 class SynthCore : public AudioEffectX {
@@ -24,9 +30,12 @@ public:
     SynthCore& operator=(const SynthCore&) = delete;
 
     // Host face
+    void resume() override;
+    void suspend() override;
     void setSampleRate(float rate) override;
     void setBlockSize(VstInt32 size) override;
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    VstInt32 processEvents(VstEvents* events) override;
     bool getEffectName(char* text) override;
     bool getProductString(char* text) override;
     bool getVendorString(char* text) override;
@@ -50,12 +59,30 @@ public:
     void setProgramName(char* text) override;
     void getProgramName(char* text) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    bool beginSetProgram() override { return true; }
+    bool endSetProgram() override { return true; }
+
+    // MIDI program names: fixed answers, one "Basic" program per channel.
+    VstInt32 getMidiProgramName(VstInt32 channel, MidiProgramName* record) override;
+    VstInt32 getCurrentMidiProgram(VstInt32 channel, MidiProgramName* record) override;
+    VstInt32 getMidiProgramCategory(VstInt32 channel, MidiProgramCategory* record) override;
+    bool hasMidiProgramsChanged(VstInt32) override { return false; }
+    bool getMidiKeyName(VstInt32 channel, MidiKeyName* record) override;
 
     // The instrument stores and restores its state itself.
     VstInt32 getChunk(void** data, bool isPreset) override = 0;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override = 0;
 
+    // Every parameter mapped to a MIDI controller follows its messages, as automation.
+    void controllerChanged(int controller, float value);
+
     const ParamInfo& paramInfo(int index) const { return paramInfos[index]; }
+    VoiceAllocator& allocator() { return *voiceAllocator; }
+    ModuleRack& rack() { return *moduleRack; }
+    Random15& randomGenerator() { return random; }
+    float getBeatsPerTick() const { return beatsPerTick.load(std::memory_order_relaxed); }
+    std::int32_t getSamplesPerWholeNote() const { return samplesPerWholeNote; }
+    float getSongPosition() const { return songPosition; }
     std::int32_t getSampleRateInt() const { return sampleRateInt; }
     std::int32_t getMaxSubBlock() const { return maxSubBlock; }
     std::int32_t getControlPeriod() const { return controlPeriod; }
@@ -67,15 +94,36 @@ protected:
     ParamInfo paramInfos[kParamCount];
     std::unique_ptr<Program> programs[kNumPrograms];
     std::int32_t sampleRateInt;
-    float beatsPerTick = 0.004f;  // 120 beats per minute until the host says otherwise
+    // 120 beats per minute until the host says otherwise; written by the audio thread, read by
+    // parameter changes on any thread.
+    std::atomic<float> beatsPerTick{0.004f};
     std::int32_t samplesPerWholeNote;
     float songPosition = 0;
+    std::unique_ptr<VoiceAllocator> voiceAllocator;
+    std::unique_ptr<ModuleRack> moduleRack;
+    std::unique_ptr<MidiCcMap> ccMap;
+    EventQueue eventQueue;
     std::int32_t currentMidiProgram[16];
     std::int32_t maxSubBlock;
     std::int32_t controlPeriod;
     std::int32_t controlCounter;
     std::int32_t framePosition = 0;
 
+    // The sub-block loop: modules, voices, control clock and queued events.
+    void runBlock(float** inputs, float** outputs, VstInt32 frames);
+    void dispatchEvent(const VstMidiEvent& event);
+
 private:
     bool validIndex(VstInt32 index) const { return index >= 0 && index < kParamCount; }
+    void refreshTiming();
+    void notifyModules(VstInt32 index, float value);
+    void applyPendingParamChanges();
+
+    Random15 random;
+    // Parameter changes from other threads while the host runs us: the modules recompute on the
+    // audio thread before its next sub-block, never in the middle of one.
+    std::atomic<bool> resumed{false};
+    std::atomic<bool> paramsPending{false};
+    std::atomic<std::int32_t> pendingIndex{0};
+    std::atomic<float> pendingValue{0.0f};
 };

@@ -1,0 +1,110 @@
+// One plug-in instance driven through the binary interface the way a DAW drives it, with the
+// host's answers to the plug-in's calls and a record of what the plug-in asked for.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/PluginLibrary.h"
+#include "platform/vst/AEffect.h"
+
+struct HostOptions {
+    VstIntPtr hostVersion = 2400;  // the answer to audioMasterVersion
+};
+
+struct AutomationEvent {
+    VstInt32 index;
+    float value;
+};
+
+class HostedPlugin {
+public:
+    // Null with a reason in error when the binary does not load, creates no instance or the
+    // instance is not a VST 2.4 effect.
+    static std::unique_ptr<HostedPlugin> load(const std::string& path, std::string& error,
+                                              const HostOptions& options = {});
+    // Sends effClose, after which the plug-in has deleted itself, then unloads the binary.
+    ~HostedPlugin();
+
+    HostedPlugin(const HostedPlugin&) = delete;
+    HostedPlugin& operator=(const HostedPlugin&) = delete;
+
+    AEffect* effect() { return instance; }
+    const std::string& libraryPath() const { return library->path(); }
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                       void* ptr = nullptr, float opt = 0);
+
+    // State
+    void open();
+    void setSampleRate(float rate);
+    void setBlockSize(int frames);
+    void resume();
+    void suspend();
+
+    // Parameters
+    std::string paramName(int index);
+    std::string paramLabel(int index);
+    std::string paramDisplay(int index);
+    float getParameter(int index);
+    void setParameter(int index, float value);
+
+    // Programs
+    std::string programName();
+    std::string programNameIndexed(int index);  // empty when the plug-in has no such program
+    VstInt32 program();
+    void setProgram(int index);
+
+    // Identity
+    std::string effectName();
+    std::string vendorString();
+    std::string productString();
+    VstIntPtr canDo(const std::string& feature);
+
+    // Events and audio
+    void sendEvents(const std::vector<VstMidiEvent>& events);
+    static VstMidiEvent midiEvent(int deltaFrames, unsigned char status, unsigned char data1,
+                                  unsigned char data2);
+    void process(float** inputs, float** outputs, int frames);
+
+    // The record audioMasterGetTime answers with; none makes it answer 0.
+    void setTimeInfo(std::optional<VstTimeInfo> info);
+
+    // What the plug-in asked of the host so far.
+    std::vector<AutomationEvent> automations();
+    std::vector<VstInt32> beginEdits();
+    std::vector<VstInt32> endEdits();
+    int wantMidiRequests();
+    int timeInfoRequests();
+    VstIntPtr lastTimeInfoFlags();
+
+private:
+    HostedPlugin(std::unique_ptr<PluginLibrary> pluginLibrary, const HostOptions& hostOptions);
+
+    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                  VstIntPtr value, void* ptr, float opt);
+    VstIntPtr answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    std::string text(VstInt32 opcode, VstInt32 index = 0);
+
+    std::unique_ptr<PluginLibrary> library;  // first member, so unloaded after everything else
+    HostOptions options;
+    AEffect* instance = nullptr;
+
+    // The list handed to effProcessEvents points into these until the next call.
+    std::vector<VstMidiEvent> eventStorage;
+    std::vector<VstIntPtr> eventList;  // a VstEvents header and its pointers, word-aligned
+
+    // The plug-in may call back from any thread: what the callback reads or records is locked.
+    std::mutex lock;
+    float sampleRate = 44100.0f;
+    VstInt32 blockSize = 1024;
+    std::optional<VstTimeInfo> timeInfo;
+    std::vector<AutomationEvent> automationEvents;
+    std::vector<VstInt32> beginEditIndices;
+    std::vector<VstInt32> endEditIndices;
+    int wantMidiCount = 0;
+    int timeInfoCount = 0;
+    VstIntPtr timeInfoFlags = 0;
+};

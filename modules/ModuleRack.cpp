@@ -1,0 +1,52 @@
+// Running the modules of one sub-block and the output stage.
+#include "modules/ModuleRack.h"
+
+#include <cassert>
+
+#include "engine/SynthCore.h"
+#include "modules/FloatControl.h"
+#include "modules/Module.h"
+#include "modules/NumericHelpers.h"
+
+ModuleRack::ModuleRack(SynthCore* engine) : owner(engine) {}
+
+void ModuleRack::addModule(Module* module) {
+    assert(count < kMaxModules);
+    modules[count] = module;
+    kinds[count] = module->getKind();
+    ++count;
+}
+
+void ModuleRack::setSampleRate(std::int32_t rate) {
+    for (int i = 0; i < count; ++i) modules[i]->setSampleRate(rate);
+}
+
+void ModuleRack::broadcastParamChanged(std::int32_t index, float value) {
+    for (int i = 0; i < count; ++i) modules[i]->paramChanged(index, value);
+}
+
+void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
+                     bool controlTick) {
+    enableFlushToZero();
+
+    for (int f = 0; f < n; ++f) {
+        hostInput.left(f) = in0[f];
+        hostInput.right(f) = in1[f];
+    }
+    in0 += n;
+    in1 += n;
+
+    for (int i = 0; i < count; ++i) modules[i]->process(n, controlTick);
+
+    const float gain = owner->paramInfo(param::Volume).value.load(std::memory_order_relaxed) * 2.0f;
+    const float pan = owner->paramInfo(param::Pan).value.load(std::memory_order_relaxed);
+    const float gainLeft = (1.0f - pan) * gain;
+    const float gainRight = pan * gain;
+    const StereoBuffer& source = output.buffer();
+    for (int f = 0; f < n; ++f) {
+        out0[f] = softClip(source.left(f) * gainLeft);
+        out1[f] = softClip(source.right(f) * gainRight);
+    }
+    out0 += n;
+    out1 += n;
+}
