@@ -9,9 +9,12 @@
 
 class TestSynth : public SynthCore {
 public:
-    explicit TestSynth(audioMasterCallback host = RecordingHost::callback)
+    // Runs at 44100 Hz like a new instrument; with atConstructionRate the engine keeps the
+    // 48000 Hz it has while the instrument creates its modules.
+    explicit TestSynth(audioMasterCallback host = RecordingHost::callback,
+                       bool atConstructionRate = false)
         : SynthCore(host, kParamCount, kParamTable, "Test", "Test", "Test") {
-        setSampleRate(44100.0f);
+        if (!atConstructionRate) setSampleRate(44100.0f);
     }
     VstInt32 getChunk(void**, bool) override { return 0; }
     VstInt32 setChunk(void*, VstInt32, bool) override { return 0; }
