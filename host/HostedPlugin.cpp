@@ -110,6 +110,13 @@ VstInt32 HostedPlugin::program() { return static_cast<VstInt32>(dispatch(effGetP
 
 void HostedPlugin::setProgram(int index) { dispatch(effSetProgram, 0, index); }
 
+// Plug-ins copy the name into 24 bytes without checking its length.
+void HostedPlugin::setProgramName(const std::string& name) {
+    char text[kVstMaxProgNameLen] = {};
+    name.copy(text, kVstMaxProgNameLen - 1);
+    dispatch(effSetProgramName, 0, 0, text);
+}
+
 std::string HostedPlugin::effectName() { return text(effGetEffectName); }
 
 std::string HostedPlugin::vendorString() { return text(effGetVendorString); }

@@ -56,6 +56,8 @@ public:
     std::string programNameIndexed(int index);  // empty when the plug-in has no such program
     VstInt32 program();
     void setProgram(int index);
+    // Of the current program, cut to the 23 characters the interface's names hold.
+    void setProgramName(const std::string& name);
 
     // Identity
     std::string effectName();

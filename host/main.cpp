@@ -1,13 +1,17 @@
 // The marlune command: our own host driving a plug-in binary from the command line.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "host/HostedPlugin.h"
 #include "host/PluginInfo.h"
+#include "host/PresetFile.h"
 
 namespace {
 
@@ -26,13 +30,62 @@ std::unique_ptr<HostedPlugin> loadOrComplain(const std::string& path) {
     return plugin;
 }
 
-int runInfo(const std::string& pluginPath) {
-    std::unique_ptr<HostedPlugin> plugin = loadOrComplain(pluginPath);
-    if (!plugin) return 1;
+// Opened and set up as a DAW does before it asks for anything.
+std::unique_ptr<HostedPlugin> openOrComplain(const std::string& path) {
+    std::unique_ptr<HostedPlugin> plugin = loadOrComplain(path);
+    if (!plugin) return nullptr;
     plugin->open();
     plugin->setSampleRate(44100.0f);
     plugin->setBlockSize(1024);
+    return plugin;
+}
+
+int runInfo(const std::string& pluginPath) {
+    std::unique_ptr<HostedPlugin> plugin = openOrComplain(pluginPath);
+    if (!plugin) return 1;
     writePluginInfo(*plugin, std::cout);
+    return std::cout.flush() ? 0 : 1;
+}
+
+bool namesProgramFile(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".fxp";
+}
+
+int runPresetExport(const std::string& pluginPath, std::optional<int> program,
+                    const std::string& outPath) {
+    std::unique_ptr<HostedPlugin> plugin = openOrComplain(pluginPath);
+    if (!plugin) return 1;
+    const VstInt32 programs = plugin->effect()->numPrograms;
+    if (program) {
+        if (*program < 0 || *program >= programs) {
+            std::cerr << "marlune: program " << *program << " is out of range: the plug-in has "
+                      << (programs > 0 ? "programs 0 to " + std::to_string(programs - 1)
+                                       : std::string("no programs"))
+                      << '\n';
+            return 1;
+        }
+        plugin->setProgram(*program);
+    }
+
+    const bool asProgram = program || namesProgramFile(outPath);
+    std::string error;
+    const std::optional<PresetFile> preset =
+        asProgram ? PresetFile::fromProgram(*plugin, error) : PresetFile::fromBank(*plugin, error);
+    if (!preset || !preset->write(outPath, error)) {
+        std::cerr << "marlune: " << error << '\n';
+        return 1;
+    }
+    std::error_code status;
+    const std::uintmax_t bytes = std::filesystem::file_size(outPath, status);
+    std::cout << outPath << ": ";
+    if (asProgram)
+        std::cout << "program " << plugin->program() << " \"" << preset->programName << '"';
+    else
+        std::cout << "bank of " << programs << " programs";
+    std::cout << ", " << (status ? 0 : bytes) << " bytes\n";
     return std::cout.flush() ? 0 : 1;
 }
 
@@ -46,6 +99,22 @@ int main(int argc, char** argv) {
     CLI::App* info = app.add_subcommand("info", "Show what the plug-in tells a host about itself");
     info->add_option("plugin", infoPlugin, "Plug-in binary")->capture_default_str();
 
+    CLI::App* preset = app.add_subcommand("preset", "Preset files (.fxp, .fxb) of the plug-in");
+    preset->require_subcommand(1);
+    std::string exportPlugin = defaultPluginPath();
+    int exportProgram = 0;
+    std::string exportOut;
+    CLI::App* presetExport = preset->add_subcommand(
+        "export", "Write the plug-in's bank as .fxb, or one program as .fxp");
+    CLI::Option* programOption =
+        presetExport->add_option("--program", exportProgram, "Program to select and write as .fxp");
+    presetExport->add_option("--plugin", exportPlugin, "Plug-in binary")->capture_default_str();
+    presetExport
+        ->add_option("out", exportOut,
+                     "File to write: a program when it ends in .fxp or --program is given, "
+                     "else the bank")
+        ->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -53,6 +122,10 @@ int main(int argc, char** argv) {
     }
 
     if (*info) return runInfo(infoPlugin);
+    if (*presetExport)
+        return runPresetExport(
+            exportPlugin, programOption->count() ? std::optional<int>(exportProgram) : std::nullopt,
+            exportOut);
     std::cerr << app.help();
     return 1;
 }

@@ -262,6 +262,17 @@ TEST_F(HostedPluginTest, ReadsParameters) {
     EXPECT_EQ(plugin->paramName(3), "");
 }
 
+// The probe records the length of the text it was sent.
+TEST_F(HostedPluginTest, RenamesTheCurrentProgramWithinTheInterfacesLimit) {
+    plugin->setProgram(1);
+    plugin->setProgramName("Renamed");
+    EXPECT_EQ(plugin->programName(), "Renamed");
+    EXPECT_EQ(plugin->programNameIndexed(0), "First");
+    plugin->setProgramName(std::string(40, 'n'));
+    EXPECT_EQ(probeState().lastProgramNameLength, 23u);
+    EXPECT_EQ(plugin->programName(), std::string(23, 'n'));
+}
+
 TEST_F(HostedPluginTest, ReadsProgramsAndIdentity) {
     EXPECT_EQ(plugin->program(), 0);
     EXPECT_EQ(plugin->programName(), "First");
