@@ -1,0 +1,42 @@
+// MoEgAR: the attack-release amplitude envelope of eight voices, one step per control step: a
+// linear attack to the gate's velocity, a hold, and an exponential release to exactly zero.
+#pragma once
+
+#include <cstdint>
+
+#include "modules/Buffers.h"
+#include "modules/Module.h"
+#include "modules/SignalInput.h"
+
+class SynthCore;
+
+class MoEgAR : public Module {
+public:
+    enum Stage : std::int32_t { IdleOrRelease = 0, Attack = 1, Hold = 2 };
+
+    explicit MoEgAR(SynthCore* owner);
+    ~MoEgAR() = default;
+
+    void paramChanged(std::int32_t index, float value) override;
+    void process(std::int32_t frames, bool controlTick) override;
+
+    // Read-only views of the derived state, for tests.
+    std::int32_t attackLengthSteps() const { return attackSteps; }
+    float releaseFactorPerStep() const { return releaseFactor; }
+    std::int32_t voiceStage(int voice) const { return stage[voice]; }
+    std::int32_t attackStepsDone(int voice) const { return attackCount[voice]; }
+
+    VoiceValues level;
+
+    VoiceInput gate;
+    ScalarInput attack;
+    ScalarInput release;
+
+private:
+    SynthCore* owner;
+    float attackStep = 1.0f;     // 1 / attackSteps
+    float releaseFactor = 1.0f;  // level multiplier per control step while the gate is off
+    std::int32_t attackSteps = 1;
+    std::int32_t attackCount[kVoices] = {};
+    std::int32_t stage[kVoices] = {};
+};

@@ -1,0 +1,43 @@
+// The oscillator mixer: in1 0.4 level1 + in2 0.4 level2 + in3 level3 per voice.
+#include "modules/MoMix.h"
+
+#include "engine/SynthCore.h"
+#include "modules/Quad.h"
+
+namespace {
+// The first two oscillators are scaled by 0.4, the third is not: at equal levels it is 2.5 times
+// as loud as each of the others.
+constexpr float kOscillatorScale = 0.4f;
+}  // namespace
+
+MoMix::MoMix(SynthCore* synth) {
+    for (BufferInput* input : {&in1, &in2, &in3}) input->bind(nullptr);
+    for (ScalarInput* input : {&level1, &level2, &level3}) input->bind(nullptr);
+    owner = synth;
+    owner->rack().addModule(this);
+}
+
+void MoMix::process(std::int32_t frames, bool) {
+    const Quad g1(level1() * kOscillatorScale);
+    const Quad g2(level2() * kOscillatorScale);
+    const Quad g3(level3());
+    const VoiceBuffer& a = in1.buffer();
+    const VoiceBuffer& b = in2.buffer();
+    const VoiceBuffer& c = in3.buffer();
+    const std::int32_t* groupActive = owner->allocator().groupActive;
+
+    for (int h = 0; h < 2; ++h) {
+        const int lane = 4 * h;
+        if (groupActive[h]) {
+            for (int f = 0; f < frames; ++f) {
+                const Quad mixed = Quad::load(a.frame(f) + lane) * g1 +
+                                   Quad::load(b.frame(f) + lane) * g2 +
+                                   Quad::load(c.frame(f) + lane) * g3;
+                mixed.store(out.frame(f) + lane);
+            }
+        } else {
+            const Quad silence(0.0f);
+            for (int f = 0; f < frames; ++f) silence.store(out.frame(f) + lane);
+        }
+    }
+}

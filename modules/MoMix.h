@@ -1,0 +1,31 @@
+// MoMix: the mixer of the three oscillators of every voice, skipping four-voice groups that are
+// all idle.
+#pragma once
+
+#include <cstdint>
+
+#include "modules/Buffers.h"
+#include "modules/Module.h"
+#include "modules/SignalInput.h"
+
+class SynthCore;
+
+class MoMix : public Module {
+public:
+    explicit MoMix(SynthCore* owner);
+    ~MoMix() = default;
+
+    void process(std::int32_t frames, bool controlTick) override;
+
+    VoiceBuffer out;
+
+    BufferInput in1;
+    BufferInput in2;
+    BufferInput in3;
+    ScalarInput level1;
+    ScalarInput level2;
+    ScalarInput level3;
+
+private:
+    SynthCore* owner;
+};

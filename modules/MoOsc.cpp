@@ -1,0 +1,174 @@
+// The oscillator: control-rate pitch and pulse width, per-sample shaping on two Quads per frame.
+#include "modules/MoOsc.h"
+
+#include "engine/SynthCore.h"
+#include "modules/NumericHelpers.h"
+#include "modules/Quad.h"
+
+namespace {
+
+// Shape constants K1..K4 of forms Sin, Tri, Sqr and Saw: b = min(K2 - x, max(K1 - x, x)) folds the
+// ramp x into a triangle (or leaves it a ramp when K1 = 0, K2 = 2), s = (b - 0.5) K3 scales it, and
+// s - K4 s^3 bends it.
+struct ShapeConstants {
+    float k1, k2, k3, k4;
+};
+constexpr ShapeConstants kShapes[5] = {
+    {0.0f, 0.0f, 0.0f, 0.0f},               // Rnd: unused, the constants stay as they were
+    {0.5f, 1.5f, 6.2831802f, 0.14749262f},  // Sin: 2 pi times the +-1/4 triangle, bent
+    {0.5f, 1.5f, 4.0f, 0.0f},               // Tri: +-1/4 scaled to +-1
+    {0.5f, 1.5f, 100000.0f, 0.0f},          // Sqr: the triangle driven hard into the clip
+    {0.0f, 2.0f, -2.0f, 0.0f},              // Saw: the ramp itself, falling from +1 to -1
+};
+
+constexpr float kDetuneSpan = 0.016666669f;  // 2/120 pitch units: detune 0..1 is -1..+1 semitone
+constexpr float kMaxPulseWidth = 0.95f;      // the last 5 % of a cycle always sounds
+constexpr float kNoiseHold = 0.05125f;       // cycles per held Rnd value: ~19.5 per cycle
+constexpr float kPitchDepthScale = 0.001f;   // 10^(2 level) * 0.001: 0.001 .. 0.1 pitch units
+
+enum Destination : std::int32_t { ToPitch = 0, ToPulseWidth = 1, ToAmplitude = 2 };
+
+}  // namespace
+
+MoOsc::MoOsc(SynthCore* synth) {
+    for (VoiceInput* input : {&pitch, &lfo1, &lfo2}) input->bind(nullptr);
+    for (ScalarInput* input : {&lfo1Dest, &lfo2Dest, &lfo1On, &lfo2On, &lfo1Level, &lfo2Level,
+                               &form, &tune, &detune, &pulseWidth})
+        input->bind(nullptr);
+    detune.bind(&constSourceHalf);
+    owner = synth;
+    owner->rack().addModule(this);
+}
+
+void MoOsc::paramChanged(std::int32_t, float) {
+    detuneOffset = (detune() - 0.5f) * kDetuneSpan;
+    formIndex = truncScale(form(), 4);
+    if (formIndex > Saw) formIndex = Saw;  // only an input above 1.0 could ask for more
+    if (formIndex < Rnd) formIndex = Rnd;
+    if (formIndex != Rnd) {
+        const ShapeConstants& shape = kShapes[formIndex];
+        for (int lane = 0; lane < 4; ++lane) {
+            state.k1[lane] = shape.k1;
+            state.k2[lane] = shape.k2;
+            state.k3[lane] = shape.k3;
+            state.k4[lane] = shape.k4;
+        }
+    }
+}
+
+void MoOsc::controlStep() {
+    const std::int32_t dest1 = truncScale(lfo1Dest(), 2);
+    const std::int32_t dest2 = truncScale(lfo2Dest(), 2);
+    const float level1 = lfo1Level();
+    const float level2 = lfo2Level();
+    const float mod1 = lfo1[0] * lfo1On();
+    const float mod2 = lfo2[0] * lfo2On();
+
+    amplitude = 1.0f + (dest1 == ToAmplitude ? mod1 * level1 : 0.0f) +
+                (dest2 == ToAmplitude ? mod2 * level2 : 0.0f);
+
+    const float widthInput = pulseWidth();
+    const float tuneOffset = tune() * 0.4f - 0.2f;  // -24 .. +24 semitones, 0.2 = 24/120
+    const float pitchMod1 =
+        dest1 == ToPitch ? mod1 * fastPow10(2.0f * level1) * kPitchDepthScale : 0.0f;
+    const float pitchMod2 =
+        dest2 == ToPitch ? mod2 * fastPow10(2.0f * level2) * kPitchDepthScale : 0.0f;
+    const float widthMod1 = dest1 == ToPulseWidth ? mod1 * level1 : 0.0f;
+    const float widthMod2 = dest2 == ToPulseWidth ? mod2 * level2 : 0.0f;
+    const float rate = static_cast<float>(sampleRate);
+    const std::int32_t* active = owner->allocator().active;
+
+    for (int i = kVoices - 1; i >= 0; --i) {
+        if (!active[i]) continue;  // an idle voice keeps what it had
+        const float width = clamp(widthInput + widthMod1 + widthMod2, 0.0f, kMaxPulseWidth);
+        state.voiceWidth[i] = width;
+        state.stretch[i] = 1.0f / (1.0f - width);
+        state.onePart[i] = 1.0f - width;
+
+        const float x = pitch[i] + tuneOffset + detuneOffset + pitchMod1 + pitchMod2;
+        const float frequencyHz = noteFrequency(clamp(x, 0.0f, 1.0f));
+        state.increment[i] = frequencyHz / rate;
+        state.period[i] = 1.0f / state.increment[i];
+    }
+}
+
+void MoOsc::process(std::int32_t frames, bool controlTick) {
+    if (controlTick) controlStep();
+    if (formIndex == Rnd)
+        renderNoise(frames);
+    else
+        renderShaped(frames);
+}
+
+void MoOsc::renderShaped(int frames) {
+    const Quad k1 = Quad::load(state.k1), k2 = Quad::load(state.k2);
+    const Quad k3 = Quad::load(state.k3), k4 = Quad::load(state.k4);
+    const Quad one(1.0f), half(0.5f), zero(0.0f), minusOne(-1.0f);
+    const Quad gain(amplitude);
+
+    // One four-voice half at a time keeps its state and the constants in registers.
+    for (int h = 0; h < 2; ++h) {
+        const int lane = 4 * h;
+        const Quad increment = Quad::load(state.increment + lane);
+        const Quad period = Quad::load(state.period + lane);
+        const Quad width = Quad::load(state.voiceWidth + lane);
+        const Quad onePart = Quad::load(state.onePart + lane);
+        const Quad stretch = Quad::load(state.stretch + lane);
+        Quad phase = Quad::load(state.phase + lane);
+        for (int f = 0; f < frames; ++f) {
+            phase += increment;
+            phase = select(phase >= one, phase - one, phase);
+            // 0 through the silent gap, then a ramp 0..1 over the rest of the cycle.
+            const Quad x = max(phase - width, zero) * stretch;
+            const Quad b = min(k2 - x, max(k1 - x, x));
+            const Quad s = (b - half) * k3;
+            const Quad y = min(max(s - s * s * s * k4, minusOne), one);
+            // Edge window: the phase distance to the nearest of x = 0, 1/2, 1, in samples, capped
+            // at one; it pulls the output to zero within one sample of every discontinuity.
+            const Quad d = min(x, one - x);
+            const Quad w = min(min(d, half - d) * onePart, increment) * period;
+            (y * w * gain).store(out.frame(f) + lane);
+        }
+        phase.store(state.phase + lane);
+    }
+}
+
+void MoOsc::renderNoise(int frames) {
+    std::int32_t active[kVoices];
+    float increment[kVoices], phase[kVoices], noise[kVoices], soundingPart[kVoices];
+    for (int i = 0; i < kVoices; ++i) {
+        active[i] = owner->allocator().active[i];
+        increment[i] = state.increment[i];
+        phase[i] = state.phase[i];
+        noise[i] = state.noise[i];
+        soundingPart[i] = state.onePart[i];  // 1 - voiceWidth
+    }
+    Random15 random = owner->randomGenerator();
+    const float gain = amplitude;
+
+    // Voices in order 0..7 within each frame: the draws of the shared generator follow that order.
+    for (int f = 0; f < frames; ++f) {
+        float* frame = out.frame(f);
+        for (int i = 0; i < kVoices; ++i) {
+            if (active[i]) {
+                phase[i] += increment[i];
+                while (phase[i] >= kNoiseHold) {
+                    phase[i] -= kNoiseHold;
+                    // Seven bits to a multiple of 1/64 in -1 .. 63/64.
+                    noise[i] = (static_cast<float>(random.next() & 0x7F) / 128.0f - 0.5f) * 2.0f;
+                }
+                // phase * 4 runs 0 .. 0.205 over one hold: widths above 0.795 silence its end.
+                if (phase[i] * 4.0f >= soundingPart[i]) noise[i] = 0.0f;
+            } else {
+                noise[i] = 0.0f;
+            }
+            frame[i] = noise[i] * gain;
+        }
+    }
+
+    owner->randomGenerator() = random;
+    for (int i = 0; i < kVoices; ++i) {
+        state.phase[i] = phase[i];
+        state.noise[i] = noise[i];
+    }
+}

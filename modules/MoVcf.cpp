@@ -1,0 +1,131 @@
+// The ladder filter: per-voice coefficients at control rate, four stages and the clipped
+// feedback per sample on two Quads per frame.
+#include "modules/MoVcf.h"
+
+#include <cstring>
+
+#include "engine/SynthCore.h"
+#include "modules/NumericHelpers.h"
+#include "modules/Quad.h"
+
+namespace {
+constexpr double kResonanceScale = 1.386249;  // e^((1 - p) 1.386249): 4 at p = 0, 1 at p = 1
+constexpr float kClipCubic = 0.14815f;        // c - 0.14815 c^3 maps +-1.5 to +-1.0, flat there
+}  // namespace
+
+MoVcf::MoVcf(SynthCore* synth) {
+    in.bind(nullptr);
+    for (VoiceInput* input : {&pitch, &lfo1, &lfo2}) input->bind(nullptr);
+    for (ScalarInput* input :
+         {&lfo1Level, &lfo1On, &lfo2Level, &lfo2On, &cutoff, &resonance, &mode})
+        input->bind(nullptr);
+    cutoff.bind(&constSourceOne);
+    owner = synth;
+    owner->rack().addModule(this);
+}
+
+void MoVcf::clearState() { std::memset(&state, 0, sizeof(state)); }
+
+void MoVcf::paramChanged(std::int32_t, float) {
+    // Depth 10^(2 d) / 100: 0.01 .. 1.0 pitch units (1.2 .. 120 semitones), 0 when off.
+    float depth1 = lfo1Level() * lfo1On();
+    if (depth1 != 0.0f) depth1 = fastPow10(2.0f * depth1) * 0.01f;
+    lfo1Depth = depth1;
+    float depth2 = lfo2Level() * lfo2On();
+    if (depth2 != 0.0f) depth2 = fastPow10(2.0f * depth2) * 0.01f;
+    lfo2Depth = depth2;
+
+    const std::int32_t m = 2 - truncScale(mode(), 2);
+    if (m != currentMode) {
+        clearState();  // silent until the next control step gives new coefficients
+        currentMode = m;
+    }
+}
+
+void MoVcf::updateCoefficients() {
+    if (currentMode == Unset) return;  // no paramChanged yet: coefficients stay 0 (silence)
+    const float offset = cutoff() - 0.5f;
+    const float resonanceAmount = resonance();
+    const float rate = static_cast<float>(sampleRate);
+    const std::int32_t* active = owner->allocator().active;
+    for (int i = kVoices - 1; i >= 0; --i) {
+        if (!active[i]) continue;  // an idle voice keeps its coefficients
+        const float c = pitch[i] + offset + lfo1[i] * lfo1Depth + lfo2[i] * lfo2Depth;
+        const float w = noteFrequency(clamp(c, 0.0f, 1.0f)) / rate;  // cycles per sample
+        // The empirical tuning k = 3.6 v - 1.6 v^2 - 1 and the resonance compensation, in double.
+        double k, p, p2, q;
+        float g;
+        if (currentMode == HighPass) {
+            const double v = static_cast<double>(w) * 0.5;
+            k = 3.6 * v - 1.6 * v * v - 1.0;
+            p = 0.9;
+            p2 = -0.9;
+            q = (1.0 - (k + 1.0) * 0.5) * kResonanceScale;
+            g = q >= 0.0 ? -0.4f * fastExp(static_cast<float>(q)) : 0.0f;
+        } else {
+            const double v = static_cast<double>(w) * 2.0;
+            k = 3.6 * v - 1.6 * v * v - 1.0;
+            p = p2 = (k + 1.0) * 0.5;
+            q = (1.0 - p) * kResonanceScale;
+            g = q >= 0.0 ? fastExp(static_cast<float>(q)) : 0.0f;
+        }
+        state.k[i] = static_cast<float>(k);
+        state.p[i] = static_cast<float>(p);
+        state.p2[i] = static_cast<float>(p2);
+        state.r[i] = resonanceAmount * g;
+    }
+}
+
+void MoVcf::process(std::int32_t frames, bool controlTick) {
+    if (controlTick) updateCoefficients();
+
+    const Quad limit(1.5f), minusLimit(-1.5f), cubic(kClipCubic), one(1.0f), minusOne(-1.0f);
+    const Quad bandPassGain(3.0f);
+    const bool bandPass = currentMode == BandPass;
+    // Both halves in one frame loop: each half is one long chain of dependent stages, and
+    // interleaving the two lets one run while the other waits.
+    Quad p[2], p2[2], k[2], r[2], y1[2], y2[2], y3[2], y4[2], x[2];
+    for (int h = 0; h < 2; ++h) {
+        const int lane = 4 * h;
+        p[h] = Quad::load(state.p + lane);
+        p2[h] = Quad::load(state.p2 + lane);
+        k[h] = Quad::load(state.k + lane);
+        r[h] = Quad::load(state.r + lane);
+        y1[h] = Quad::load(state.y1 + lane);
+        y2[h] = Quad::load(state.y2 + lane);
+        y3[h] = Quad::load(state.y3 + lane);
+        y4[h] = Quad::load(state.y4 + lane);
+        x[h] = Quad::load(state.x + lane);
+    }
+
+    const VoiceBuffer& source = in.buffer();
+    for (int f = 0; f < frames; ++f) {
+        const float* input = source.frame(f);
+        float* output = out.frame(f);
+        for (int h = 0; h < 2; ++h) {
+            const Quad xNew = Quad::load(input + 4 * h) - y4[h] * r[h];
+            const Quad s1 = xNew * p[h] + x[h] * p2[h] - y1[h] * k[h];
+            const Quad s2 = s1 * p[h] + y1[h] * p2[h] - y2[h] * k[h];
+            const Quad s3 = s2 * p[h] + y2[h] * p2[h] - y3[h] * k[h];
+            const Quad u = s3 * p[h] + y3[h] * p2[h] - y4[h] * k[h];
+            const Quad c = min(max(u, minusLimit), limit);
+            const Quad s4 = c - c * c * c * cubic;
+            x[h] = xNew;
+            y1[h] = s1;
+            y2[h] = s2;
+            y3[h] = s3;
+            y4[h] = s4;
+            const Quad o = bandPass ? (s3 - s4) * bandPassGain : s4;
+            min(max(o, minusOne), one).store(output + 4 * h);
+        }
+    }
+
+    for (int h = 0; h < 2; ++h) {
+        const int lane = 4 * h;
+        y1[h].store(state.y1 + lane);
+        y2[h].store(state.y2 + lane);
+        y3[h].store(state.y3 + lane);
+        y4[h].store(state.y4 + lane);
+        x[h].store(state.x + lane);
+    }
+}

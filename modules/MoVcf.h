@@ -1,0 +1,71 @@
+// MoVcf: the per-voice resonant four-pole ladder filter (the published digital Moog
+// approximation), cutoff as a pitch value with keyboard tracking and two LFO routings.
+#pragma once
+
+#include <cstdint>
+
+#include "modules/Buffers.h"
+#include "modules/Module.h"
+#include "modules/SignalInput.h"
+
+class SynthCore;
+
+class MoVcf : public Module {
+public:
+    // Filter modes, 2 - truncScale(mode, 2); Unset until the first paramChanged.
+    enum Mode : std::int32_t { HighPass = 0, BandPass = 1, LowPass = 2, Unset = -1 };
+
+    explicit MoVcf(SynthCore* owner);
+    ~MoVcf() = default;
+
+    void paramChanged(std::int32_t index, float value) override;
+    void process(std::int32_t frames, bool controlTick) override;
+
+    // Read-only views of the derived state, for tests.
+    std::int32_t filterMode() const { return currentMode; }
+    float stageGain(int voice) const { return state.p[voice]; }
+    float previousInputGain(int voice) const { return state.p2[voice]; }
+    float feedbackPole(int voice) const { return state.k[voice]; }
+    float feedbackGain(int voice) const { return state.r[voice]; }
+    float lastStageOutput(int voice) const { return state.y4[voice]; }
+    float lfo1PitchDepth() const { return lfo1Depth; }
+    float lfo2PitchDepth() const { return lfo2Depth; }
+
+    VoiceBuffer out;
+
+    BufferInput in;
+    VoiceInput pitch;
+    VoiceInput lfo1;
+    ScalarInput lfo1Level;
+    ScalarInput lfo1On;
+    VoiceInput lfo2;
+    ScalarInput lfo2Level;
+    ScalarInput lfo2On;
+    ScalarInput cutoff;
+    ScalarInput resonance;
+    ScalarInput mode;
+
+private:
+    // Coefficients and memories in the lane layout of modules/Quad.h, eight floats each.
+    struct alignas(16) VoiceState {
+        float p[kVoices];   // gain on a stage's current input
+        float p2[kVoices];  // gain on a stage's previous input
+        float k[kVoices];   // gain on a stage's previous output (subtracted)
+        float r[kVoices];   // feedback from the fourth stage
+        float y1[kVoices];
+        float y2[kVoices];
+        float y3[kVoices];
+        float y4[kVoices];
+        float x[kVoices];  // previous filter input after the feedback
+    };
+    static_assert(sizeof(VoiceState) == 72 * sizeof(float));
+
+    void updateCoefficients();
+    void clearState();
+
+    SynthCore* owner;
+    float lfo1Depth = 0.0f;  // cutoff modulation depths, pitch units
+    float lfo2Depth = 0.0f;
+    VoiceState state = {};
+    std::int32_t currentMode = Unset;
+};

@@ -1,0 +1,58 @@
+// The voice chain allocates nothing while notes and blocks go through it: every operator new of
+// this test program is counted while the chain plays.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/modules/VoiceChainSynth.h"
+
+// GCC cannot see that these replace the global pair, and warns about malloc paired with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load()) allocations.fetch_add(1);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(VoiceChainAudioPath, AllocatesNothing) {
+    VoiceChainSynth chain;
+    float in0[1024] = {}, in1[1024] = {}, out0[1024], out1[1024];
+    float* inputs[] = {in0, in1};
+    float* outputs[] = {out0, out1};
+
+    std::vector<VstMidiEvent> midiEvents;
+    for (int i = 0; i < 16; ++i) {
+        midiEvents.push_back(midi(i * 60, 0x90, 40 + i, 100));
+        midiEvents.push_back(midi(i * 60 + 30, 0x80, 40 + i - 3, 0));
+    }
+    std::vector<char> storage(sizeof(VstEvents) + sizeof(VstEvent*) * midiEvents.size());
+    auto* list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = static_cast<VstInt32>(midiEvents.size());
+    for (size_t i = 0; i < midiEvents.size(); ++i)
+        list->events[i] = reinterpret_cast<VstEvent*>(&midiEvents[i]);
+
+    chain.resume();
+    counting = true;
+    for (int block = 0; block < 50; ++block) {
+        chain.processEvents(list);
+        chain.processReplacing(inputs, outputs, 1024);
+        chain.setParameter(param::Cutoff, static_cast<float>(block) / 50.0f);
+        chain.setParameter(param::Lfo1Form, static_cast<float>(block % 6) / 5.0f);
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+}  // namespace

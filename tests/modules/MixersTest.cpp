@@ -1,0 +1,210 @@
+// MoMix, MoVca and MoPolyMix1 against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include "modules/MoMix.h"
+#include "modules/MoPolyMix1.h"
+#include "modules/MoVca.h"
+#include "tests/modules/ModuleTestSupport.h"
+#include "tests/modules/ScalarReference.h"
+
+namespace {
+
+void fill(VoiceBuffer& buffer, float value) {
+    for (float& s : buffer.data) s = value;
+}
+
+struct Mixer : ::testing::Test {
+    ModuleTestSynth synth;
+    MoMix mix{&synth};
+    VoiceBuffer a, b, c;
+    Knob level1{1.0f}, level2{1.0f}, level3{1.0f};
+
+    Mixer() {
+        mix.in1.bind(&a);
+        mix.in2.bind(&b);
+        mix.in3.bind(&c);
+        mix.level1.bind(&level1);
+        mix.level2.bind(&level2);
+        mix.level3.bind(&level3);
+        fill(a, 1.0f);
+        fill(b, 1.0f);
+        fill(c, 1.0f);
+    }
+};
+
+TEST_F(Mixer, LevelsOneGive04Plus04Plus1) {
+    synth.setAllVoicesActive();
+    mix.process(88, true);
+    for (int f = 0; f < 88; ++f)
+        for (int v = 0; v < kVoices; ++v) EXPECT_FLOAT_EQ(mix.out.frame(f)[v], 1.8f);
+}
+
+TEST_F(Mixer, EachInputHasItsOwnScale) {
+    synth.setAllVoicesActive();
+    fill(b, 0.0f);
+    fill(c, 0.0f);
+    level1.set(0.5f);
+    mix.process(4, false);
+    EXPECT_FLOAT_EQ(mix.out.frame(3)[2], 0.2f);
+    fill(a, 0.0f);
+    fill(c, -1.0f);
+    level3.set(0.25f);
+    mix.process(4, false);
+    EXPECT_FLOAT_EQ(mix.out.frame(3)[6], -0.25f);  // the third input is not scaled by 0.4
+}
+
+TEST_F(Mixer, IdleGroupsWriteZeros) {
+    synth.setAllVoicesActive();
+    mix.process(256, false);
+    synth.setActiveVoices({});
+    mix.process(256, false);
+    for (float s : mix.out.data) EXPECT_EQ(s, 0.0f);
+}
+
+TEST_F(Mixer, OneActiveVoiceMixesItsWholeGroup) {
+    synth.setActiveVoices({2});
+    for (int f = 0; f < 88; ++f)
+        for (int v = 0; v < kVoices; ++v) a.frame(f)[v] = static_cast<float>(v + 1);
+    fill(b, 0.0f);
+    fill(c, 0.0f);
+    mix.process(88, false);
+    for (int f = 0; f < 88; ++f)
+        for (int v = 0; v < kVoices; ++v)
+            EXPECT_FLOAT_EQ(mix.out.frame(f)[v], v < 4 ? 0.4f * static_cast<float>(v + 1) : 0.0f);
+}
+
+TEST_F(Mixer, UnboundInputsMixToSilence) {
+    MoMix fresh(&synth);
+    synth.setAllVoicesActive();
+    fresh.process(256, false);
+    for (float s : fresh.out.data) EXPECT_EQ(s, 0.0f);
+}
+
+struct Amplifier : ::testing::Test {
+    ModuleTestSynth synth;
+    MoVca vca{&synth};
+    VoiceBuffer input;
+    VoiceValues gain;
+
+    Amplifier() {
+        vca.in.bind(&input);
+        vca.gain.bind(&gain);
+        fill(input, 1.0f);
+        synth.setAllVoicesActive();
+    }
+};
+
+TEST_F(Amplifier, RampFromZeroToOneOver88Frames) {
+    for (int i = 0; i < kVoices; ++i) gain[i] = 1.0f;
+    vca.process(88, true);
+    for (int v = 0; v < kVoices; ++v) {
+        EXPECT_EQ(vca.out.frame(0)[v], 0.0f);
+        EXPECT_NEAR(vca.out.frame(1)[v], 1.0f / 88.0f, 1e-7f);
+        EXPECT_NEAR(vca.out.frame(87)[v], 87.0f / 88.0f, 1e-6f);
+        EXPECT_EQ(vca.voiceGain(v), 1.0f);
+    }
+    vca.process(88, false);  // the next sub-block starts at 1 and stays there
+    for (int f = 0; f < 88; ++f)
+        for (int v = 0; v < kVoices; ++v) EXPECT_EQ(vca.out.frame(f)[v], 1.0f);
+}
+
+TEST_F(Amplifier, VectorLoopMatchesTheScalarReference) {
+    for (int f = 0; f < kMaxFrames; ++f)
+        for (int v = 0; v < kVoices; ++v)
+            input.frame(f)[v] = static_cast<float>((f * 7 + v * 13) % 17) / 8.0f - 1.0f;
+    const float targets[][kVoices] = {{0.3f, 1.0f, 0.0f, 0.7f, 0.01f, 0.5f, 0.9f, 0.2f},
+                                      {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f, 0.1f, 0.3f}};
+    float current[kVoices] = {};
+    for (const auto& target : targets) {
+        for (int n : {88, 1, 256, 37}) {
+            for (int v = 0; v < kVoices; ++v) gain[v] = target[v];
+            vca.process(n, true);
+            for (int v = 0; v < kVoices; ++v) {
+                float in[kMaxFrames], out[kMaxFrames];
+                for (int f = 0; f < n; ++f) in[f] = input.frame(f)[v];
+                reference::vcaVoice(in, out, n, current[v], target[v]);
+                for (int f = 0; f < n; ++f) ASSERT_EQ(vca.out.frame(f)[v], out[f]) << n << " " << v;
+                current[v] = target[v];
+            }
+        }
+    }
+}
+
+TEST_F(Amplifier, IdleVoicesKeepTheirGain) {
+    for (int i = 0; i < kVoices; ++i) gain[i] = 0.5f;
+    vca.process(88, true);
+    synth.setActiveVoices({0, 1, 2, 3, 4, 5, 7});
+    for (int i = 0; i < kVoices; ++i) gain[i] = 1.0f;
+    vca.process(88, true);
+    for (int f = 0; f < 88; ++f) EXPECT_EQ(vca.out.frame(f)[6], 0.5f);
+    EXPECT_EQ(vca.voiceGain(6), 0.5f);
+    EXPECT_EQ(vca.voiceGain(5), 1.0f);
+}
+
+TEST_F(Amplifier, AVoiceReleasedToZeroKeepsExactlyZero) {
+    for (int i = 0; i < kVoices; ++i) gain[i] = 0.731f;
+    vca.process(88, true);
+    for (int i = 0; i < kVoices; ++i) gain[i] = 0.0f;
+    vca.process(37, true);
+    synth.setActiveVoices({});
+    vca.process(88, false);
+    for (int f = 0; f < 88; ++f)
+        for (int v = 0; v < kVoices; ++v) EXPECT_EQ(vca.out.frame(f)[v], 0.0f);
+}
+
+struct VoiceSum : ::testing::Test {
+    ModuleTestSynth synth;
+    MoPolyMix1 sum{&synth};
+    VoiceBuffer input;
+
+    VoiceSum() { sum.in.bind(&input); }
+};
+
+TEST_F(VoiceSum, EightVoicesAtOneGiveFourOnBothChannels) {
+    fill(input, 1.0f);
+    sum.process(256, false);
+    for (int f = 0; f < 256; ++f) {
+        EXPECT_EQ(sum.out.left(f), 4.0f);
+        EXPECT_EQ(sum.out.right(f), 4.0f);
+    }
+}
+
+TEST_F(VoiceSum, OneVoiceAtOneGivesHalf) {
+    for (int v = 0; v < kVoices; ++v) {
+        fill(input, 0.0f);
+        for (int f = 0; f < 16; ++f) input.frame(f)[v] = 1.0f;
+        sum.process(16, false);
+        EXPECT_EQ(sum.out.left(15), 0.5f) << v;
+        EXPECT_EQ(sum.out.right(0), 0.5f) << v;
+    }
+}
+
+TEST_F(VoiceSum, PairsAreAddedInThePartsOrder) {
+    fill(input, 0.0f);
+    // p0 = v0 + v4, p1 = v1 + v5, ...; then (p0 + p1) + (p2 + p3). With p0 = 1e8, p1 = -1e8,
+    // p2 = p3 = 1 that is 0 + 2 = 2, where (p0 + p2) + (p1 + p3) would round to 0.
+    float* frame = input.frame(0);
+    frame[0] = 1e8f;
+    frame[1] = -1e8f;
+    frame[2] = 1.0f;
+    frame[3] = 1.0f;
+    sum.process(1, false);
+    EXPECT_EQ(sum.out.left(0), 1.0f);
+    // The voice pairs first: v0 + v4 = 1e8 + 1 rounds to 1e8 before anything else is added.
+    frame[0] = 1e8f;
+    frame[4] = 1.0f;
+    frame[1] = -1e8f;
+    frame[2] = 0.0f;
+    frame[3] = 0.0f;
+    sum.process(1, false);
+    EXPECT_EQ(sum.out.left(0), 0.0f);
+    EXPECT_EQ(sum.out.right(0), 0.0f);
+    // Mixed values against the formula, evaluated in the same order.
+    for (int v = 0; v < kVoices; ++v) frame[v] = 0.1f * static_cast<float>(v * v) - 0.77f;
+    sum.process(1, false);
+    const float p0 = frame[0] + frame[4], p1 = frame[1] + frame[5];
+    const float p2 = frame[2] + frame[6], p3 = frame[3] + frame[7];
+    EXPECT_EQ(sum.out.left(0), 0.5f * ((p0 + p1) + (p2 + p3)));
+}
+
+}  // namespace
