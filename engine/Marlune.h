@@ -1,13 +1,25 @@
 // The instrument: the engine with its patch of modules, its chunks and its factory bank.
 #pragma once
 
+#include <memory>
+
+#include "effects/MoEffect.h"
 #include "engine/SynthCore.h"
+#include "modules/MoEgAR.h"
+#include "modules/MoLfo.h"
+#include "modules/MoMix.h"
+#include "modules/MoOsc.h"
+#include "modules/MoPolyMix1.h"
+#include "modules/MoVca.h"
+#include "modules/MoVcf.h"
+#include "vocoder/MoVocoder.h"
 
 class Marlune : public SynthCore {
 public:
     static constexpr VstInt32 kUniqueId = fourCharCode('7', '9', '1', '5');
     static constexpr VstInt32 kProgramChunkSize = 2164;
     static constexpr VstInt32 kBankChunkSize = 21748;
+    static constexpr int kOscillators = 3;
 
     explicit Marlune(audioMasterCallback hostCallback);
     ~Marlune() override;
@@ -19,8 +31,21 @@ public:
     void loadFactoryBank();
 
 private:
+    void createModules();
+    void bindInputs();
     void setTextChunk(const unsigned char* bytes, VstInt32 byteSize, bool isPreset);
     bool setFloatChunk(const unsigned char* bytes, VstInt32 byteSize, bool isPreset);
+
+    std::unique_ptr<MoOsc> oscillators[kOscillators];
+    std::unique_ptr<MoLfo> lfo1;
+    std::unique_ptr<MoLfo> lfo2;
+    std::unique_ptr<MoMix> mixer;
+    std::unique_ptr<MoVcf> filter;
+    std::unique_ptr<MoVca> amplifier;
+    std::unique_ptr<MoEgAR> envelope;
+    std::unique_ptr<MoPolyMix1> voiceSum;
+    std::unique_ptr<MoVocoder> vocoder;
+    std::unique_ptr<MoEffect> effects;
 
     // Filled by getChunk, valid until its next call: one per instance, since hosts save
     // several instances from several threads.
