@@ -2,27 +2,8 @@
 // this test program is counted while the chain plays.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/modules/VoiceChainSynth.h"
-
-// GCC cannot see that these replace the global pair, and warns about malloc paired with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load()) allocations.fetch_add(1);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -44,15 +25,14 @@ TEST(VoiceChainAudioPath, AllocatesNothing) {
         list->events[i] = reinterpret_cast<VstEvent*>(&midiEvents[i]);
 
     chain.resume();
-    counting = true;
+    allocationCounter::start();
     for (int block = 0; block < 50; ++block) {
         chain.processEvents(list);
         chain.processReplacing(inputs, outputs, 1024);
         chain.setParameter(param::Cutoff, static_cast<float>(block) / 50.0f);
         chain.setParameter(param::Lfo1Form, static_cast<float>(block % 6) / 5.0f);
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocationCounter::stop(), 0);
 }
 
 }  // namespace

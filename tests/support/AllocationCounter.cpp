@@ -1,0 +1,36 @@
+// The counting replacement of the global operator new and delete.
+#include "tests/support/AllocationCounter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// GCC cannot see that these replace the global pair, and warns about malloc paired with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load()) allocations.fetch_add(1);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace allocationCounter {
+
+void start() {
+    allocations = 0;
+    counting = true;
+}
+
+int stop() {
+    counting = false;
+    return allocations.load();
+}
+
+}  // namespace allocationCounter
