@@ -72,8 +72,8 @@ TEST_F(ParameterFace, TheCurrentProgramIsTheEditBuffer) {
     ASSERT_EQ(plugin->program(), 0);
     plugin->setParameter(kVolume, 0.3f);
     plugin->setParameter(kOsc1Tun, 0.51f);
-    plugin->setProgram(1);
-    EXPECT_EQ(plugin->program(), 1);
+    plugin->setProgram(14);
+    EXPECT_EQ(plugin->program(), 14);
     EXPECT_EQ(plugin->getParameter(kVolume), 0.8f);
     plugin->setProgram(0);
     EXPECT_EQ(plugin->getParameter(kVolume), 0.3f);
