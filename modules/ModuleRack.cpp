@@ -2,6 +2,7 @@
 #include "modules/ModuleRack.h"
 
 #include <cassert>
+#include <cmath>
 
 #include "engine/SynthCore.h"
 #include "modules/FloatControl.h"
@@ -29,9 +30,11 @@ void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, 
                      bool controlTick) {
     enableFlushToZero();
 
+    // A non-finite sample from the host would stay in the vocoder's envelopes and filter for
+    // good: it enters as silence instead.
     for (int f = 0; f < n; ++f) {
-        hostInput.left(f) = in0[f];
-        hostInput.right(f) = in1[f];
+        hostInput.left(f) = std::isfinite(in0[f]) ? in0[f] : 0.0f;
+        hostInput.right(f) = std::isfinite(in1[f]) ? in1[f] : 0.0f;
     }
     in0 += n;
     in1 += n;

@@ -1,6 +1,7 @@
 // The rack: registration order, the host-input copy and the output stage.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -63,9 +64,13 @@ TEST_F(RackTest, HostInputIsCopiedInterleaved) {
         in[0][f] = static_cast<float>(f);
         in[1][f] = -static_cast<float>(f);
     }
+    in[0][7] = std::numeric_limits<float>::quiet_NaN();
+    in[1][8] = -std::numeric_limits<float>::infinity();
     run(256);
     EXPECT_EQ(synth.rack().hostInput.left(255), 255.0f);
     EXPECT_EQ(synth.rack().hostInput.right(3), -3.0f);
+    EXPECT_EQ(synth.rack().hostInput.left(7), 0.0f);  // non-finite samples enter as silence
+    EXPECT_EQ(synth.rack().hostInput.right(8), 0.0f);
 }
 
 TEST_F(RackTest, OutputStageAppliesVolumePanAndSoftClip) {
