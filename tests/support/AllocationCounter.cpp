@@ -11,10 +11,14 @@
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<int> allocations{0};
+std::atomic<std::size_t> bytes{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (counting.load()) allocations.fetch_add(1);
+    if (counting.load()) {
+        allocations.fetch_add(1);
+        bytes.fetch_add(size);
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -25,6 +29,7 @@ namespace allocationCounter {
 
 void start() {
     allocations = 0;
+    bytes = 0;
     counting = true;
 }
 
@@ -32,5 +37,7 @@ int stop() {
     counting = false;
     return allocations.load();
 }
+
+std::size_t stoppedBytes() { return bytes.load(); }
 
 }  // namespace allocationCounter

@@ -2,7 +2,12 @@
 // path allocates nothing. Link AllocationCounter.cpp into the test program to use it.
 #pragma once
 
+#include <cstddef>
+
 namespace allocationCounter {
+
 void start();
-int stop();  // allocations since start
+int stop();                  // allocations since start
+std::size_t stoppedBytes();  // the bytes they asked for
+
 }  // namespace allocationCounter
