@@ -1,11 +1,10 @@
 // The preset layouts in big-endian words, checked against the real size at every length they carry.
+#include "host/InputFile.h"
 #include "host/PresetFile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <system_error>
 
 #include "host/HostedPlugin.h"
+#include "host/PartialFile.h"
 #include "host/PluginInfo.h"
 
 namespace {
@@ -243,10 +243,6 @@ bool decodeBankValues(Bytes bytes, PresetFile& preset, std::string& error) {
     return true;
 }
 
-std::string systemError(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
-}
-
 bool writeAll(int descriptor, const std::vector<unsigned char>& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -258,51 +254,16 @@ bool writeAll(int descriptor, const std::vector<unsigned char>& bytes) {
     return true;
 }
 
-// A name of its own beside the target, so the final rename stays on one file system.
-int createBeside(const std::filesystem::path& target, std::string& temporary) {
-    static std::atomic<unsigned> serial{0};
-    for (;;) {
-        temporary =
-            (target.parent_path() / ("." + target.filename().string() + ".partial-" +
-                                     std::to_string(getpid()) + "-" + std::to_string(serial++)))
-                .string();
-        const int descriptor =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
-    }
-}
-
 // The target is replaced only by a complete file, flushed to disk before the rename.
 bool replaceFile(const std::string& path, const std::vector<unsigned char>& bytes,
                  std::string& error) {
-    const std::filesystem::path target(path);
-    if (!target.has_filename()) {
-        error = path + ": names a folder, not a file";
+    std::optional<PartialFile> file = PartialFile::create(path, error);
+    if (!file) return false;
+    if (!writeAll(file->descriptor(), bytes)) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::error_code status;
-    if (target.has_parent_path() && !std::filesystem::is_directory(target.parent_path(), status)) {
-        error = path + ": the folder " + target.parent_path().string() + " does not exist";
-        return false;
-    }
-    std::string temporary;
-    const int descriptor = createBeside(target, temporary);
-    if (descriptor < 0) {
-        error = systemError("cannot create a file beside", path);
-        return false;
-    }
-    bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
-    if (!written) error = systemError("cannot write", path);
-    if (::close(descriptor) != 0 && written) {
-        error = systemError("cannot write", path);
-        written = false;
-    }
-    if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = systemError("cannot replace", path);
-        written = false;
-    }
-    if (!written) ::unlink(temporary.c_str());
-    return written;
+    return file->commit(error);
 }
 
 // effGetChunk: index 1 the current program, 0 the bank; the bytes stay the plug-in's until
@@ -466,15 +427,8 @@ std::optional<std::vector<unsigned char>> PresetFile::encode(std::string& error)
 }
 
 std::optional<PresetFile> PresetFile::read(const std::string& path, std::string& error) {
+    if (!checkInputFile(path, error)) return std::nullopt;
     std::error_code status;
-    if (!std::filesystem::exists(path, status)) {
-        error = path + ": no such file";
-        return std::nullopt;
-    }
-    if (!std::filesystem::is_regular_file(path, status)) {
-        error = path + ": not a regular file";
-        return std::nullopt;
-    }
     const std::uintmax_t size = std::filesystem::file_size(path, status);
     if (status || size > kMaxFileSize) {
         error = path + (status ? ": cannot be read" : ": too large to be a preset");

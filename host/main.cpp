@@ -12,6 +12,7 @@
 #include "host/HostedPlugin.h"
 #include "host/PluginInfo.h"
 #include "host/PresetFile.h"
+#include "host/RenderCommand.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ int main(int argc, char** argv) {
                      "else the bank")
         ->required();
 
+    RenderCommand render(app, defaultPluginPath());
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
     }
 
     if (*info) return runInfo(infoPlugin);
+    if (render.chosen()) return render.run();
     if (*presetExport)
         return runPresetExport(
             exportPlugin, programOption->count() ? std::optional<int>(exportProgram) : std::nullopt,

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  ardour
+  libsmf-dev libsndfile1-dev libsamplerate0-dev
+  ardour sox python3 binutils
 )
 
 missing=()

@@ -1,49 +1,16 @@
 // The marlune command run as a user runs it, against the real plug-in binary.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/host/CliRun.h"
 #include "tests/host/ScratchFolder.h"
 
 namespace {
-
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs in workingFolder when one is given.
-CliRun runMarlune(const std::string& arguments, const std::filesystem::path& workingFolder = {}) {
-    const ScratchFolder scratch;
-    const std::filesystem::path out = scratch.path() / "out", err = scratch.path() / "err";
-    const std::string command =
-        (workingFolder.empty() ? "" : "cd " + quoted(workingFolder.string()) + " && ") +
-        quoted(MARLUNE_CLI) + " " + arguments + " >" + quoted(out.string()) + " 2>" +
-        quoted(err.string()) + " </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
-}
 
 int linesStartingWith(const std::string& text, const std::string& prefix) {
     std::istringstream lines(text);

@@ -677,7 +677,7 @@ TEST(PresetFileWrite, FolderInTheWayIsLeftAsItWas) {
     PresetFile preset;
     preset.chunk = {1};
     EXPECT_FALSE(preset.write(taken.string(), error));
-    EXPECT_EQ(error.rfind("cannot replace " + taken.string() + ": ", 0), 0u) << error;
+    EXPECT_EQ(error, taken.string() + ": names a folder, not a file");
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"taken.fxp"});
 }
