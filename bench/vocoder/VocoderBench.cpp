@@ -9,6 +9,7 @@
 
 #include "modules/FloatControl.h"
 #include "tests/engine/TestSynth.h"
+#include "tests/vocoder/VocoderBindings.h"
 #include "vocoder/MoVocoder.h"
 #include "vocoder/RealFft512.h"
 
@@ -81,28 +82,7 @@ struct VocoderBench {
         for (float& x : modulator.data) x = uniform(generator);
         vocoder.carrier.bind(&carrier);
         vocoder.modulator.bind(&modulator);
-        const struct {
-            ScalarInput MoVocoder::*input;
-            int index;
-        } bindings[] = {
-            {&MoVocoder::follow, param::Follow},
-            {&MoVocoder::shift, param::Shift},
-            {&MoVocoder::mangle, param::Mangle},
-            {&MoVocoder::eq1, param::Eq1},
-            {&MoVocoder::eq2, param::Eq2},
-            {&MoVocoder::eq3, param::Eq3},
-            {&MoVocoder::eq4, param::Eq4},
-            {&MoVocoder::eq5, param::Eq5},
-            {&MoVocoder::eq6, param::Eq6},
-            {&MoVocoder::carrierLevel, param::MixCarVol},
-            {&MoVocoder::modulatorLevel, param::MixModVol},
-            {&MoVocoder::vocodedLevel, param::MixDVocVol},
-            {&MoVocoder::monitorCarrier, param::MixMonCar},
-            {&MoVocoder::monitorModulator, param::MixMonMod},
-            {&MoVocoder::hpf, param::HPF},
-            {&MoVocoder::intensity, param::Intensity},
-        };
-        for (const auto& b : bindings) (vocoder.*b.input).bind(&synth.paramInfo(b.index));
+        bindToParameters(vocoder, synth);
         // Everything that costs: mangling, whitening, the high-pass and all three mix levels.
         synth.setParameter(param::Mangle, 0.5f);
         synth.setParameter(param::Intensity, 0.8f);

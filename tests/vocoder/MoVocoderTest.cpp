@@ -495,14 +495,14 @@ TEST(VocoderMonitors, ModulatorLevelZeroLeavesTheHighPassStateAlone) {
 
 TEST(VocoderSweep, EveryInputAtItsExtremesGivesFiniteOutput) {
     std::vector<std::vector<std::pair<int, float>>> settings;
-    for (const VocoderRig::Binding& b : VocoderRig::kBindings) {
+    for (const VocoderBinding& b : kVocoderBindings) {
         settings.push_back({{b.index, 0.0f}});
         settings.push_back({{b.index, 1.0f}});
     }
     std::mt19937 generator(18);
     for (int corner = 0; corner < 22; ++corner) {
         std::vector<std::pair<int, float>> all;
-        for (const VocoderRig::Binding& b : VocoderRig::kBindings)
+        for (const VocoderBinding& b : kVocoderBindings)
             all.push_back({b.index, corner == 0   ? 0.0f
                                     : corner == 1 ? 1.0f
                                                   : static_cast<float>(generator() % 2)});

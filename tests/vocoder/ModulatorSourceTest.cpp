@@ -36,8 +36,7 @@ struct HostRig {
     HostRig() {
         vocoder.modulator.bind(&synth.rack().hostInput);
         vocoder.carrier.bind(&source.out);
-        for (const VocoderRig::Binding& binding : VocoderRig::kBindings)
-            (vocoder.*binding.input).bind(&synth.paramInfo(binding.index));
+        bindToParameters(vocoder, synth);
         synth.rack().output.bind(&vocoder.out);
         // Programs 1 and 0 alike but for "Mod"; program 0 stays selected.
         for (int program : {1, 0}) {

@@ -12,43 +12,19 @@
 #include <vector>
 
 #include "tests/engine/TestSynth.h"
+#include "tests/vocoder/VocoderBindings.h"
 #include "vocoder/MoVocoder.h"
 
 using Signal = std::vector<float>;
 
 struct VocoderRig {
-    // Every vocoder input with the parameter the instrument binds it to.
-    struct Binding {
-        ScalarInput MoVocoder::*input;
-        int index;
-    };
-    static constexpr Binding kBindings[] = {
-        {&MoVocoder::follow, param::Follow},
-        {&MoVocoder::shift, param::Shift},
-        {&MoVocoder::mangle, param::Mangle},
-        {&MoVocoder::eq1, param::Eq1},
-        {&MoVocoder::eq2, param::Eq2},
-        {&MoVocoder::eq3, param::Eq3},
-        {&MoVocoder::eq4, param::Eq4},
-        {&MoVocoder::eq5, param::Eq5},
-        {&MoVocoder::eq6, param::Eq6},
-        {&MoVocoder::carrierLevel, param::MixCarVol},
-        {&MoVocoder::modulatorLevel, param::MixModVol},
-        {&MoVocoder::vocodedLevel, param::MixDVocVol},
-        {&MoVocoder::monitorCarrier, param::MixMonCar},
-        {&MoVocoder::monitorModulator, param::MixMonMod},
-        {&MoVocoder::hpf, param::HPF},
-        {&MoVocoder::intensity, param::Intensity},
-    };
-
     // By default the engine keeps its construction rate of 48000 Hz, as while the instrument
     // builds its modules; otherwise it runs at 44100 Hz before the vocoder is made.
     explicit VocoderRig(bool atConstructionRate = true)
         : synth(RecordingHost::callback, atConstructionRate), vocoder(&synth) {
         vocoder.carrier.bind(&carrierIn);
         vocoder.modulator.bind(&modulatorIn);
-        for (const Binding& binding : kBindings)
-            (vocoder.*binding.input).bind(&synth.paramInfo(binding.index));
+        bindToParameters(vocoder, synth);
         vocoder.paramChanged(0, 0.0f);
     }
 
