@@ -12,18 +12,27 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<int> allocations{0};
 std::atomic<std::size_t> bytes{0};
+std::atomic<int> failCountdown{0};
+std::atomic<long> live{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
+    if (failCountdown.load() > 0 && failCountdown.fetch_sub(1) == 1) throw std::bad_alloc();
     if (counting.load()) {
         allocations.fetch_add(1);
         bytes.fetch_add(size);
     }
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1)) {
+        live.fetch_add(1);
+        return p;
+    }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    if (p) live.fetch_sub(1);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace allocationCounter {
 
@@ -39,5 +48,9 @@ int stop() {
 }
 
 std::size_t stoppedBytes() { return bytes.load(); }
+
+void failAllocation(int n) { failCountdown = n; }
+
+long outstanding() { return live.load(); }
 
 }  // namespace allocationCounter

@@ -10,4 +10,9 @@ void start();
 int stop();                  // allocations since start
 std::size_t stoppedBytes();  // the bytes they asked for
 
+// Makes the n-th allocation from now on throw std::bad_alloc (0: none).
+void failAllocation(int n);
+// Allocations minus releases over the program's whole life.
+long outstanding();
+
 }  // namespace allocationCounter
