@@ -130,8 +130,10 @@ VstInt32 SynthCore::processEvents(VstEvents* events) {
     framePosition = 0;
     eventQueue.clear();
     if (events) {
+        // The list runs on past the two entries the record declares.
+        VstEvent* const* list = events->events;
         for (VstInt32 i = 0; i < events->numEvents; ++i) {
-            const VstEvent* event = events->events[i];
+            const VstEvent* event = list[i];
             if (event && event->type == kVstMidiType) eventQueue.push(*event);
         }
     }

@@ -10,7 +10,7 @@
 
 class SynthCore;
 
-class MoEgAR : public Module {
+class MoEgAR final : public Module {
 public:
     enum Stage : std::int32_t { IdleOrRelease = 0, Attack = 1, Hold = 2 };
 

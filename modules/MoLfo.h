@@ -10,7 +10,7 @@
 
 class SynthCore;
 
-class MoLfo : public Module {
+class MoLfo final : public Module {
 public:
     // Form indices of the `form` input, truncScale(form, 5).
     enum Form : std::int32_t { Rnd = 0, Sin = 1, Tri = 2, Sqr = 3, Ramp = 4, Saw = 5 };

@@ -10,7 +10,7 @@
 
 class SynthCore;
 
-class MoMix : public Module {
+class MoMix final : public Module {
 public:
     explicit MoMix(SynthCore* owner);
     ~MoMix() = default;

@@ -10,7 +10,7 @@
 
 class SynthCore;
 
-class MoOsc : public Module {
+class MoOsc final : public Module {
 public:
     // Waveform indices of the `form` input, truncScale(form, 4).
     enum Form : std::int32_t { Rnd = 0, Sin = 1, Tri = 2, Sqr = 3, Saw = 4 };

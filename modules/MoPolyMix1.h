@@ -10,7 +10,7 @@
 
 class SynthCore;
 
-class MoPolyMix1 : public Module {
+class MoPolyMix1 final : public Module {
 public:
     explicit MoPolyMix1(SynthCore* owner);
     ~MoPolyMix1() = default;

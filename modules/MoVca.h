@@ -10,7 +10,7 @@
 
 class SynthCore;
 
-class MoVca : public Module {
+class MoVca final : public Module {
 public:
     explicit MoVca(SynthCore* owner);
     ~MoVca() = default;

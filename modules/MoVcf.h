@@ -10,7 +10,7 @@
 
 class SynthCore;
 
-class MoVcf : public Module {
+class MoVcf final : public Module {
 public:
     // Filter modes, 2 - truncScale(mode, 2); Unset until the first paramChanged.
     enum Mode : std::int32_t { HighPass = 0, BandPass = 1, LowPass = 2, Unset = -1 };
