@@ -5,7 +5,7 @@
 
 #include "engine/ParamDef.h"
 
-Program::Program() : values(new float[kParamCount]), valueCount(kParamCount) {
+Program::Program() : values(new std::atomic<float>[kParamCount]), valueCount(kParamCount) {
     for (int i = 0; i < kParamCount; ++i) values[i] = kParamTable[i].defaultValue;
     setName("None");
 }

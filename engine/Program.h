@@ -1,6 +1,7 @@
 // One program: a normalized value per parameter, in table order, and a name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -13,7 +14,9 @@ public:
 
     void setName(const char* text);  // cut to 23 characters
 
-    std::unique_ptr<float[]> values;
+    // A MIDI controller stores into the current program on the audio thread while the host may
+    // save chunks on another: each value is one atomic 32-bit float.
+    std::unique_ptr<std::atomic<float>[]> values;
     std::int32_t valueCount;
     char programName[kNameSize];
 };

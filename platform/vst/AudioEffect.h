@@ -2,6 +2,8 @@
 // virtual operations.
 #pragma once
 
+#include <atomic>
+
 #include "platform/vst/AEffect.h"
 
 class AEffEditor;
@@ -69,7 +71,7 @@ protected:
     VstInt32 blockSize = 1024;
     VstInt32 numPrograms;
     VstInt32 numParams;
-    VstInt32 curProgram = 0;
+    std::atomic<VstInt32> curProgram{0};  // read by the audio thread, set by the host's
     AEffect cEffect;
 };
 

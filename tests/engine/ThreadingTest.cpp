@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/Marlune.h"
 #include "modules/SignalInput.h"
 #include "tests/engine/TestSynth.h"
 
@@ -62,6 +63,37 @@ TEST(Threading, ChangesFromAnotherThreadReachTheAudioThreadBetweenSubBlocks) {
     EXPECT_EQ(module.tornReads, 0);
     EXPECT_EQ(module.derived[0], 0.25f);
     EXPECT_EQ(module.derived[63], 0.25f);
+}
+
+TEST(Threading, ControllersOnTheAudioThreadWhileTheHostSavesChunks) {
+    Marlune synth(RecordingHost::callback);
+    synth.resume();
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        float in0[512] = {}, in1[512] = {}, out0[512], out1[512];
+        float* inputs[] = {in0, in1};
+        float* outputs[] = {out0, out1};
+        VstMidiEvent events[] = {midi(0, 0xB0, 7, 20), midi(100, 0xB0, 57, 90),
+                                 midi(200, 0x90, 60, 100), midi(300, 0x80, 60, 0)};
+        VstEvents* list = reinterpret_cast<VstEvents*>(new char[sizeof(VstEvents) + 4 * sizeof(VstEvent*)]);
+        list->numEvents = 4;
+        VstEvent** pointers = list->events;
+        for (int i = 0; i < 4; ++i) pointers[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        while (!done.load()) {
+            synth.processEvents(list);
+            synth.processReplacing(inputs, outputs, 512);
+        }
+        delete[] reinterpret_cast<char*>(list);
+    });
+    for (int i = 0; i < 300; ++i) {
+        void* data = nullptr;
+        EXPECT_EQ(synth.getChunk(&data, (i & 1) != 0), (i & 1) ? 2164 : 21748);
+        synth.setParameter(param::Reso, static_cast<float>(i % 10) / 10.0f);
+        synth.setProgram(i % 2);
+    }
+    done = true;
+    audio.join();
+    synth.suspend();
 }
 
 TEST(Threading, WhileSuspendedChangesApplyAtOnce) {
