@@ -49,6 +49,14 @@ CliRun runMarlune(const std::string& arguments, const std::filesystem::path& wor
     return {exitCodeOf(status), readTextFile(out), readTextFile(err)};
 }
 
+bool pseudoTerminalAvailable() {
+    int terminal = -1, side = -1;
+    if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) return false;
+    close(side);
+    close(terminal);
+    return true;
+}
+
 CliRun runMarluneOnTerminal(const std::string& arguments,
                             const std::filesystem::path& workingFolder) {
     const ScratchFolder scratch;

@@ -18,6 +18,9 @@ std::string readTextFile(const std::filesystem::path& path);
 // words) before it; standard input is empty.
 CliRun runMarlune(const std::string& arguments, const std::filesystem::path& workingFolder = {},
                   const std::string& environment = {});
-// The same with standard error on a pseudo-terminal, as in an interactive shell.
+// False where the system has no pseudo-terminals (a chroot without /dev/pts, say).
+bool pseudoTerminalAvailable();
+
+// runMarlune with standard error on a pseudo-terminal, as in an interactive shell.
 CliRun runMarluneOnTerminal(const std::string& arguments,
                             const std::filesystem::path& workingFolder = {});

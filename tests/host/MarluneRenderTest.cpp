@@ -373,6 +373,7 @@ TEST_F(RenderTest, SummaryOfSilence) {
 }
 
 TEST_F(RenderTest, ProgressBarOnATerminal) {
+    if (!pseudoTerminalAvailable()) GTEST_SKIP() << "no pseudo-terminal on this system";
     const CliRun run = runMarluneOnTerminal(
         "render --plugin " + quoted(RENDER_PROBE_FIXTURE) + " --midi song.mid -o out.wav",
         scratch.path());
