@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/Marlune.h"
+#include "host/VstEventList.h"
 
 namespace {
 VstIntPtr host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
@@ -29,13 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(e.midiData, data + i + 3, 3);
         events.push_back(e);
     }
-    std::vector<char> storage(sizeof(VstEvents) + sizeof(VstEvent*) * (events.size() + 2));
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = static_cast<VstInt32>(events.size());
-    VstEvent** pointers = list->events;  // as many as numEvents, past the declared two
-    for (std::size_t i = 0; i < events.size(); ++i)
-        pointers[i] = reinterpret_cast<VstEvent*>(&events[i]);
-    synth->processEvents(list);
+    VstEventList list(std::move(events));
+    synth->processEvents(list.list());
 
     float in[2][300] = {}, out[2][300];
     float* inputs[] = {in[0], in[1]};

@@ -129,33 +129,13 @@ VstIntPtr HostedPlugin::canDo(const std::string& feature) {
 }
 
 void HostedPlugin::sendEvents(const std::vector<VstMidiEvent>& events) {
-    eventStorage = events;
-    // VstEvents declares room for two pointers; the list is as long as it needs to be.
-    const std::size_t pointersOffset = offsetof(VstEvents, events);
-    const std::size_t bytes =
-        std::max(sizeof(VstEvents), pointersOffset + events.size() * sizeof(VstEvent*));
-    eventList.assign((bytes + sizeof(VstIntPtr) - 1) / sizeof(VstIntPtr), 0);
-
-    auto* list = new (eventList.data()) VstEvents{};
-    list->numEvents = static_cast<VstInt32>(events.size());
-    auto* pointers = reinterpret_cast<unsigned char*>(eventList.data()) + pointersOffset;
-    for (std::size_t i = 0; i < eventStorage.size(); ++i) {
-        auto* event = reinterpret_cast<VstEvent*>(&eventStorage[i]);
-        std::memcpy(pointers + i * sizeof(VstEvent*), &event, sizeof(event));
-    }
-    dispatch(effProcessEvents, 0, 0, list);
+    eventList.set(events);
+    dispatch(effProcessEvents, 0, 0, eventList.list());
 }
 
 VstMidiEvent HostedPlugin::midiEvent(int deltaFrames, unsigned char status, unsigned char data1,
                                      unsigned char data2) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = deltaFrames;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    return event;
+    return makeMidiEvent(deltaFrames, status, data1, data2);
 }
 
 void HostedPlugin::process(float** inputs, float** outputs, int frames) {

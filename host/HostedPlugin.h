@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/PluginLibrary.h"
+#include "host/VstEventList.h"
 #include "platform/vst/AEffect.h"
 
 struct HostOptions {
@@ -94,9 +95,8 @@ private:
     HostOptions options;
     AEffect* instance = nullptr;
 
-    // The list handed to effProcessEvents points into these until the next call.
-    std::vector<VstMidiEvent> eventStorage;
-    std::vector<VstIntPtr> eventList;  // a VstEvents header and its pointers, word-aligned
+    // The list handed to effProcessEvents, valid until the next call.
+    VstEventList eventList;
 
     // The plug-in may call back from any thread: what the callback reads or records is locked.
     std::mutex lock;

@@ -31,13 +31,8 @@ void BM_SecondOfAudio(benchmark::State& state) {
 
     std::vector<VstMidiEvent> notes;
     for (int k = 0; k < 8; ++k) notes.push_back(midi(k, 0x90, 48 + 3 * k, 100));
-    std::vector<VstEvent*> pointers;
-    for (auto& note : notes) pointers.push_back(reinterpret_cast<VstEvent*>(&note));
-    std::vector<char> storage(sizeof(VstEvents) + sizeof(VstEvent*) * notes.size());
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = static_cast<VstInt32>(notes.size());
-    for (size_t i = 0; i < notes.size(); ++i) list->events[i] = pointers[i];
-    synth->processEvents(list);
+    VstEventList chord(notes);
+    synth->processEvents(chord.list());
 
     VstEvents none{};
     for (auto _ : state) {

@@ -21,11 +21,8 @@ TEST(AudioPath, AllocatesNothing) {
         midiEvents.push_back(midi(i * 30 + 9, 0xE0, 0, i));
         midiEvents.push_back(midi(i * 30 + 10, 0x80, 40 + i, 0));
     }
-    std::vector<char> storage(sizeof(VstEvents) + sizeof(VstEvent*) * midiEvents.size());
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = static_cast<VstInt32>(midiEvents.size());
-    for (size_t i = 0; i < midiEvents.size(); ++i)
-        list->events[i] = reinterpret_cast<VstEvent*>(&midiEvents[i]);
+    VstEventList events(midiEvents);
+    VstEvents* list = events.list();
 
     RecordingHost::automations.reserve(100000);  // the test host's own records
     synth.resume();

@@ -51,7 +51,7 @@ std::vector<float> render(int movedIndex, float movedValue) {
     float in[2][kBlock], out[2][kBlock];
     float* inputs[] = {in[0], in[1]};
     float* outputs[] = {out[0], out[1]};
-    std::vector<char> storage(sizeof(VstEvents) + 8 * sizeof(VstEvent*));
+    VstEventList events;
     for (int block = 0, frame = 0; frame < kFrames; ++block, frame += kBlock) {
         for (int f = 0; f < kBlock; ++f) {  // a buzzy "voice": a saw with a slow vowel-like sweep
             const double t = (frame + f) / 44100.0;
@@ -59,12 +59,8 @@ std::vector<float> render(int movedIndex, float movedValue) {
             in[0][f] = static_cast<float>(0.5 * saw * (0.6 + 0.4 * std::sin(t * 9.0)));
             in[1][f] = static_cast<float>(0.5 * std::sin(t * 2 * 3.14159265 * 700.0));
         }
-        std::vector<VstMidiEvent> events = eventsOfBlock(block);
-        auto* list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = static_cast<VstInt32>(events.size());
-        for (size_t i = 0; i < events.size(); ++i)
-            list->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
-        synth->processEvents(list);
+        events.set(eventsOfBlock(block));
+        synth->processEvents(events.list());
         synth->processReplacing(inputs, outputs, kBlock);
         for (int f = 0; f < kBlock; ++f) {
             result.push_back(out[0][f]);
@@ -111,12 +107,11 @@ TEST(Patch, Lfo1LevelIsSilentWithoutRouting) {
         float in[2][kBlock] = {}, out[2][kBlock];
         float* inputs[] = {in[0], in[1]};
         float* outputs[] = {out[0], out[1]};
-        VstMidiEvent note = midi(0, 0x90, 60, 100);
-        VstEvents list{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
+        VstEventList note({midi(0, 0x90, 60, 100)});
         std::vector<float> result;
         synth.setParameter(param::MixCarVol, 1.0f);  // hear the carrier itself
         for (int block = 0; block < 40; ++block) {
-            synth.processEvents(block == 0 ? &list : nullptr);
+            synth.processEvents(block == 0 ? note.list() : nullptr);
             synth.processReplacing(inputs, outputs, kBlock);
             result.insert(result.end(), out[0], out[0] + kBlock);
         }

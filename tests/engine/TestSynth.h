@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/SynthCore.h"
+#include "host/VstEventList.h"
 #include "modules/Module.h"
 #include "tests/engine/RecordingHost.h"
 
@@ -31,25 +32,13 @@ public:
         processReplacing(inputs, outputs, frames);
     }
     void send(const std::vector<VstMidiEvent>& midi) {
-        std::vector<VstMidiEvent> copies(midi);
-        std::vector<char> storage(sizeof(VstEvents) + sizeof(VstEvent*) * copies.size());
-        auto* list = reinterpret_cast<VstEvents*>(storage.data());
-        list->numEvents = static_cast<VstInt32>(copies.size());
-        for (size_t i = 0; i < copies.size(); ++i)
-            list->events[i] = reinterpret_cast<VstEvent*>(&copies[i]);
-        processEvents(list);
+        VstEventList list(midi);
+        processEvents(list.list());
     }
 };
 
 inline VstMidiEvent midi(int deltaFrames, int status, int data1, int data2) {
-    VstMidiEvent e{};
-    e.type = kVstMidiType;
-    e.byteSize = sizeof(VstMidiEvent);
-    e.deltaFrames = deltaFrames;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(data1);
-    e.midiData[2] = static_cast<char>(data2);
-    return e;
+    return makeMidiEvent(deltaFrames, status, data1, data2);
 }
 
 // Records what each process call saw: its length, its control tick, the engine's counters and

@@ -73,17 +73,12 @@ TEST(Threading, ControllersOnTheAudioThreadWhileTheHostSavesChunks) {
         float in0[512] = {}, in1[512] = {}, out0[512], out1[512];
         float* inputs[] = {in0, in1};
         float* outputs[] = {out0, out1};
-        VstMidiEvent events[] = {midi(0, 0xB0, 7, 20), midi(100, 0xB0, 57, 90),
-                                 midi(200, 0x90, 60, 100), midi(300, 0x80, 60, 0)};
-        VstEvents* list = reinterpret_cast<VstEvents*>(new char[sizeof(VstEvents) + 4 * sizeof(VstEvent*)]);
-        list->numEvents = 4;
-        VstEvent** pointers = list->events;
-        for (int i = 0; i < 4; ++i) pointers[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        VstEventList events({midi(0, 0xB0, 7, 20), midi(100, 0xB0, 57, 90),
+                             midi(200, 0x90, 60, 100), midi(300, 0x80, 60, 0)});
         while (!done.load()) {
-            synth.processEvents(list);
+            synth.processEvents(events.list());
             synth.processReplacing(inputs, outputs, 512);
         }
-        delete[] reinterpret_cast<char*>(list);
     });
     for (int i = 0; i < 300; ++i) {
         void* data = nullptr;

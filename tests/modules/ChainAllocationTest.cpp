@@ -18,11 +18,8 @@ TEST(VoiceChainAudioPath, AllocatesNothing) {
         midiEvents.push_back(midi(i * 60, 0x90, 40 + i, 100));
         midiEvents.push_back(midi(i * 60 + 30, 0x80, 40 + i - 3, 0));
     }
-    std::vector<char> storage(sizeof(VstEvents) + sizeof(VstEvent*) * midiEvents.size());
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = static_cast<VstInt32>(midiEvents.size());
-    for (size_t i = 0; i < midiEvents.size(); ++i)
-        list->events[i] = reinterpret_cast<VstEvent*>(&midiEvents[i]);
+    VstEventList events(midiEvents);
+    VstEvents* list = events.list();
 
     chain.resume();
     allocationCounter::start();

@@ -22,20 +22,12 @@ TEST(ChainThreading, ParameterChangesFromAnotherThreadWhilePlaying) {
         float in0[512] = {}, in1[512] = {}, out0[512], out1[512];
         float* inputs[] = {in0, in1};
         float* outputs[] = {out0, out1};
-        VstMidiEvent events[2] = {midi(0, 0x90, 60, 100), midi(300, 0x80, 57, 0)};
-        VstEvent* pointers[2] = {reinterpret_cast<VstEvent*>(&events[0]),
-                                 reinterpret_cast<VstEvent*>(&events[1])};
-        alignas(VstEvents) char storage[sizeof(VstEvents) + sizeof(VstEvent*)];
-        auto* list = reinterpret_cast<VstEvents*>(storage);
-        list->numEvents = 2;
-        list->events[0] = pointers[0];
-        list->events[1] = pointers[1];
+        VstEventList events;
         int key = 40;
         while (!done.load()) {
-            events[0].midiData[1] = static_cast<char>(key);
-            events[1].midiData[1] = static_cast<char>(key - 3);
+            events.set({midi(0, 0x90, key, 100), midi(300, 0x80, key - 3, 0)});
             key = key < 90 ? key + 1 : 40;
-            chain.processEvents(list);
+            chain.processEvents(events.list());
             chain.processReplacing(inputs, outputs, 512);
             for (int f = 0; f < 512; ++f)
                 if (!std::isfinite(out0[f])) finite = false;
