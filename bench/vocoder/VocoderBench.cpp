@@ -31,41 +31,30 @@ Frame randomFrame(unsigned seed) {
 }
 
 // Each iteration starts from the same frame (a 2 KB copy), so the values stay in range.
-void BM_RealFft512Forward(benchmark::State& state) {
-    const Frame source = randomFrame(1);
+template <void (*transform)(float*)>
+void transformFrame(benchmark::State& state, unsigned seed) {
+    const Frame source = randomFrame(seed);
     Frame work;
     for (auto _ : state) {
         std::memcpy(work.data, source.data, sizeof work.data);
-        realFft512(work.data);
+        transform(work.data);
         benchmark::DoNotOptimize(work.data);
         benchmark::ClobberMemory();
     }
 }
+
+void transformPair(float* data) {
+    realFft512(data);
+    inverseRealFft512(data);
+}
+
+void BM_RealFft512Forward(benchmark::State& state) { transformFrame<realFft512>(state, 1); }
 BENCHMARK(BM_RealFft512Forward);
 
-void BM_RealFft512Inverse(benchmark::State& state) {
-    const Frame source = randomFrame(2);
-    Frame work;
-    for (auto _ : state) {
-        std::memcpy(work.data, source.data, sizeof work.data);
-        inverseRealFft512(work.data);
-        benchmark::DoNotOptimize(work.data);
-        benchmark::ClobberMemory();
-    }
-}
+void BM_RealFft512Inverse(benchmark::State& state) { transformFrame<inverseRealFft512>(state, 2); }
 BENCHMARK(BM_RealFft512Inverse);
 
-void BM_RealFft512Pair(benchmark::State& state) {
-    const Frame source = randomFrame(3);
-    Frame work;
-    for (auto _ : state) {
-        std::memcpy(work.data, source.data, sizeof work.data);
-        realFft512(work.data);
-        inverseRealFft512(work.data);
-        benchmark::DoNotOptimize(work.data);
-        benchmark::ClobberMemory();
-    }
-}
+void BM_RealFft512Pair(benchmark::State& state) { transformFrame<transformPair>(state, 3); }
 BENCHMARK(BM_RealFft512Pair);
 
 // A vocoder bound to an engine's parameters, with noise on both signal inputs.
