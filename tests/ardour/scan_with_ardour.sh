@@ -8,18 +8,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -f "$plugin" ] || fail "no plug-in at $plugin"
 
-# The Debian package installs the scanner in Ardour's private library folder.
-scanner=""
-if command -v dpkg >/dev/null 2>&1; then
-  scanner="$(dpkg -L ardour 2>/dev/null | grep -m1 '/ardour-vst-scanner$' || true)"
-fi
-if [ -z "$scanner" ] || [ ! -x "$scanner" ]; then
-  for candidate in /usr/lib/ardour7/ardour-vst-scanner /usr/lib/ardour*/ardour-vst-scanner; do
-    if [ -x "$candidate" ]; then scanner="$candidate"; break; fi
-  done
-fi
-[ -n "$scanner" ] && [ -x "$scanner" ] ||
-  fail "Ardour's ardour-vst-scanner was not found (install the Debian package 'ardour')"
+# shellcheck source=find_scanner.sh
+source "$(dirname "$0")/find_scanner.sh"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
