@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/GUIEditor.h"
 #include "modules/FloatControl.h"
 #include "modules/NumericHelpers.h"
 #include "platform/os/MessageBox.h"
@@ -82,6 +83,9 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
         programsAreChunks();
     }
     voiceAllocator->setMonoMode(0);
+
+    guiEditor = new GUIEditor(this, kParamCount, paramInfos);  // registers as our editor
+    guiEditor->setKnobMode(kLinearMode);
 }
 
 SynthCore::~SynthCore() {
@@ -227,6 +231,12 @@ void SynthCore::applyPendingParamChanges() {
                                           pendingValue.load(std::memory_order_relaxed));
 }
 
+VstIntPtr SynthCore::vendorSpecific(VstInt32 index, VstIntPtr, void* ptr, float) {
+    if (index == kEditorSnapshotCode && ptr && guiEditor)
+        return guiEditor->snapshot(*static_cast<EditorSnapshot*>(ptr)) ? 1 : 0;
+    return 0;
+}
+
 bool SynthCore::getEffectName(char* text) {
     std::strcpy(text, effectName);
     return true;
@@ -268,6 +278,7 @@ void SynthCore::setParameter(VstInt32 index, float value) {
     }
     paramInfos[index].value.store(v, std::memory_order_relaxed);
     programs[curProgram]->values[index] = v;
+    if (guiEditor) guiEditor->setParameter(index, v);
     notifyModules(index, v);
 }
 

@@ -16,6 +16,8 @@
 #include "modules/Random15.h"
 #include "platform/vst/AudioEffectX.h"
 
+class GUIEditor;
+
 class SynthCore : public AudioEffectX {
 public:
     static constexpr int kNumPrograms = 16;
@@ -42,6 +44,8 @@ public:
     VstInt32 getVendorVersion() override { return 1000; }
     VstInt32 canDo(char* text) override;
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    // Our one vendor-specific call: a picture of the open editor (platform/vst/EditorSnapshot.h).
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
     // Parameters
     void setParameter(VstInt32 index, float value) override;
@@ -120,6 +124,8 @@ private:
     void applyPendingParamChanges();
 
     Random15 random;
+    // The window, owned by the SDK base as its editor; every stored change is shown in it.
+    GUIEditor* guiEditor = nullptr;
     // Parameter changes from other threads while the host runs us: the modules recompute on the
     // audio thread before its next sub-block, never in the middle of one.
     std::atomic<bool> resumed{false};

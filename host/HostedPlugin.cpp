@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/vst/EditorSnapshot.h"
+
 namespace {
 
 // The plug-in calls back from inside its entry point, before the host can set effect->user.
@@ -115,6 +117,34 @@ void HostedPlugin::setProgramName(const std::string& name) {
     char text[kVstMaxProgNameLen] = {};
     name.copy(text, kVstMaxProgNameLen - 1);
     dispatch(effSetProgramName, 0, 0, text);
+}
+
+std::optional<ERect> HostedPlugin::editorRect() {
+    if (!(instance->flags & effFlagsHasEditor)) return std::nullopt;
+    ERect* rect = nullptr;
+    if (!dispatch(effEditGetRect, 0, 0, &rect) || !rect) return std::nullopt;
+    return *rect;
+}
+
+bool HostedPlugin::openEditor(void* parent) { return dispatch(effEditOpen, 0, 0, parent) != 0; }
+
+void HostedPlugin::idleEditor() { dispatch(effEditIdle); }
+
+void HostedPlugin::closeEditor() { dispatch(effEditClose); }
+
+std::vector<std::uint32_t> HostedPlugin::editorPixels(int& width, int& height) {
+    width = height = 0;
+    const std::optional<ERect> rect = editorRect();
+    if (!rect) return {};
+    EditorSnapshot snapshot{rect->right - rect->left, rect->bottom - rect->top, nullptr};
+    if (snapshot.width <= 0 || snapshot.height <= 0) return {};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(snapshot.width) *
+                                      static_cast<std::size_t>(snapshot.height));
+    snapshot.pixels = pixels.data();
+    if (dispatch(effVendorSpecific, kEditorSnapshotCode, 0, &snapshot) != 1) return {};
+    width = snapshot.width;
+    height = snapshot.height;
+    return pixels;
 }
 
 std::string HostedPlugin::effectName() { return text(effGetEffectName); }

@@ -2,6 +2,7 @@
 // host's answers to the plug-in's calls and a record of what the plug-in asked for.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,6 +72,16 @@ public:
     static VstMidiEvent midiEvent(int deltaFrames, unsigned char status, unsigned char data1,
                                   unsigned char data2);
     void process(float** inputs, float** outputs, int frames);
+
+    // The editor window. Its size is null when the plug-in has none; open takes the system's
+    // parent window (an X11 window id on Linux) or null for the plug-in's offscreen window.
+    std::optional<ERect> editorRect();
+    bool openEditor(void* parent);
+    void idleEditor();
+    void closeEditor();
+    // The open editor's pixels as 0xAARRGGBB, top row first, through our vendor-specific call;
+    // empty when the plug-in cannot give them.
+    std::vector<std::uint32_t> editorPixels(int& width, int& height);
 
     // The record audioMasterGetTime answers with; none makes it answer 0.
     void setTimeInfo(std::optional<VstTimeInfo> info);

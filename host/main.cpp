@@ -13,6 +13,7 @@
 #include "host/PluginInfo.h"
 #include "host/PresetFile.h"
 #include "host/RenderCommand.h"
+#include "host/SnapshotCommand.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
         ->required();
 
     RenderCommand render(app, defaultPluginPath());
+    SnapshotCommand snapshot(app, defaultPluginPath());
 
     try {
         app.parse(argc, argv);
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
 
     if (*info) return runInfo(infoPlugin);
     if (render.chosen()) return render.run();
+    if (snapshot.chosen()) return snapshot.run();
     if (*presetExport)
         return runPresetExport(
             exportPlugin, programOption->count() ? std::optional<int>(exportProgram) : std::nullopt,

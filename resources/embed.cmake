@@ -1,6 +1,7 @@
 # Writes a C++ source holding resource files as byte arrays, for platforms whose binaries have no
 # resource section of their own.
-#   cmake -DOUTPUT=file.cpp -DRESOURCES="TYPE:ID:PATH;..." -P embed.cmake
+#   cmake -DOUTPUT=file.cpp -DRESOURCES="TYPE:ID:PATH|..." -P embed.cmake
+string(REPLACE "|" ";" RESOURCES "${RESOURCES}")
 set(body "")
 set(table "")
 set(index 0)

@@ -46,6 +46,7 @@ expect creator Tivrel
 expect n_inputs 2
 expect n_outputs 2
 expect can_process_replace 1
+expect has_editor 1
 midi_inputs="$(attribute n_midi_inputs)"
 if ! [[ "$midi_inputs" =~ ^[0-9]+$ ]] || [ "$midi_inputs" -lt 1 ]; then
   echo "FAIL: n_midi_inputs is '$midi_inputs': Ardour sees no MIDI input" >&2

@@ -19,8 +19,8 @@ TEST(Identity, RecordAndNames) {
     EXPECT_EQ(e->numParams, 68);
     EXPECT_EQ(e->numInputs, 2);
     EXPECT_EQ(e->numOutputs, 2);
-    EXPECT_EQ(e->flags & (effFlagsCanReplacing | effFlagsProgramChunks),
-              effFlagsCanReplacing | effFlagsProgramChunks);
+    EXPECT_EQ(e->flags & (effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks),
+              effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
     EXPECT_EQ(e->flags & (effFlagsIsSynth | effFlagsCanDoubleReplacing), 0);
     EXPECT_EQ(e->initialDelay, 0);  // the vocoder's lag is not reported
     EXPECT_EQ(e->ioRatio, 1.0f);
@@ -78,7 +78,6 @@ TEST(Identity, DefaultsOfTheBaseClasses) {
     EXPECT_EQ(plugin->dispatch(effGetInputProperties, 0, 0, &pin), 0);
     EXPECT_EQ(plugin->dispatch(effGetPlugCategory), 0);
     EXPECT_EQ(plugin->dispatch(effGetTailSize), 0);
-    EXPECT_EQ(plugin->dispatch(effEditOpen), 0);  // no editor window yet
     EXPECT_EQ(plugin->wantMidiRequests(), 0);
     plugin->resume();  // asks the host for MIDI, as the plug-in takes MIDI events
     EXPECT_EQ(plugin->wantMidiRequests(), 1);

@@ -1,0 +1,83 @@
+// PNG output through libpng, into a file that replaces the target only once written whole.
+#include "host/PngFile.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+#include "host/PartialFile.h"
+
+namespace {
+
+// libpng reports errors by longjmp; the message is kept for the caller.
+void onPngError(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Writes the encoded rows into the open file; false when the file is not written.
+bool encode(std::FILE* file, int width, int height, const std::vector<std::uint32_t>& pixels,
+            std::string& error) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError,
+                                              onPngWarning);
+    if (!png) {
+        error = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        if (error.empty()) error = "out of memory";
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* source = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(source[x] >> 16);
+            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(source[x] >> 8);
+            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(source[x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, int width, int height,
+              const std::vector<std::uint32_t>& pixels, std::string& error) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        error = "no picture to write";
+        return false;
+    }
+    std::optional<PartialFile> partial = PartialFile::create(path, error);
+    if (!partial) return false;
+    const int fd = dup(partial->descriptor());
+    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        if (fd >= 0) close(fd);
+        error = path + ": cannot be written";
+        return false;
+    }
+    std::string pngError;
+    const bool encoded = encode(file, width, height, pixels, pngError);
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !closed) {
+        error = path + ": " + (pngError.empty() ? "cannot be written" : pngError);
+        return false;
+    }
+    return partial->commit(error);
+}

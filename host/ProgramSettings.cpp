@@ -1,0 +1,33 @@
+// Program and parameter choices for the editor commands.
+#include "host/ProgramSettings.h"
+
+#include "host/HostedPlugin.h"
+#include "host/ParameterAssignment.h"
+
+void ProgramSettings::addOptions(CLI::App* command) {
+    command->add_option("--program", program, "Program to select")->capture_default_str();
+    command->add_option("--set", assignments,
+                        "Parameter NAME=VALUE, VALUE in 0..1, NAME as the plug-in names it "
+                        "(any case); may be repeated");
+}
+
+bool ProgramSettings::applyTo(HostedPlugin& plugin, std::string& error) const {
+    const VstInt32 programs = plugin.effect()->numPrograms;
+    if (program < 0 || program >= programs) {
+        error = "program " + std::to_string(program) + " is out of range: the plug-in has " +
+                (programs > 0 ? "programs 0 to " + std::to_string(programs - 1)
+                              : std::string("no programs"));
+        return false;
+    }
+    std::vector<std::pair<int, float>> settings;
+    for (const std::string& text : assignments) {
+        const std::optional<ParameterAssignment> setting = ParameterAssignment::parse(text, error);
+        if (!setting) return false;
+        const std::optional<int> index = setting->findIn(plugin, error);
+        if (!index) return false;
+        settings.emplace_back(*index, setting->value);
+    }
+    plugin.setProgram(program);
+    for (const auto& [index, value] : settings) plugin.setParameter(index, value);
+    return true;
+}

@@ -1,0 +1,44 @@
+// The editor opened without a parent window, idled once so it shows the current values, and
+// its pixels saved.
+#include "host/SnapshotCommand.h"
+
+#include <iostream>
+#include <memory>
+
+#include "host/HostedPlugin.h"
+#include "host/PngFile.h"
+
+SnapshotCommand::SnapshotCommand(CLI::App& app, std::string defaultPlugin)
+    : pluginPath(std::move(defaultPlugin)) {
+    command = app.add_subcommand("snapshot", "Draw the plug-in's editor window into a PNG file");
+    settings.addOptions(command);
+    command->add_option("-o,--output", outputPath, "PNG file to write")->required();
+    command->add_option("--plugin", pluginPath, "Plug-in binary")->capture_default_str();
+}
+
+int SnapshotCommand::run() {
+    const auto fail = [](const std::string& message) {
+        std::cerr << "marlune: " << message << '\n';
+        return 1;
+    };
+    std::string error;
+    std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load(pluginPath, error);
+    if (!plugin) return fail(error);
+    plugin->open();
+    plugin->setSampleRate(44100.0f);
+    plugin->setBlockSize(1024);
+    if (!settings.applyTo(*plugin, error)) return fail(error);
+    if (!plugin->editorRect()) return fail(pluginPath + ": the plug-in has no editor");
+
+    plugin->openEditor(nullptr);
+    plugin->idleEditor();
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> pixels = plugin->editorPixels(width, height);
+    plugin->closeEditor();
+    if (pixels.empty()) return fail(pluginPath + ": the plug-in cannot draw its editor offscreen");
+    if (!writePng(outputPath, width, height, pixels, error)) return fail(error);
+    std::cout << outputPath << ": " << width << " x " << height << " editor of program "
+              << plugin->program() << " \"" << plugin->programName() << "\"\n";
+    return std::cout.flush() ? 0 : 1;
+}
