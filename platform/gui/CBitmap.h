@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/CReferenceCounter.h"
+#include "platform/gui/DibDecoder.h"
 
 class CBitmap : public CReferenceCounter {
 public:
@@ -13,11 +14,11 @@ public:
     // empty: 0 by 0 pixels, and drawing it draws nothing.
     explicit CBitmap(int resourceId);
 
-    CCoord getWidth() const { return width; }
-    CCoord getHeight() const { return height; }
-    bool isLoaded() const { return width > 0; }
+    CCoord getWidth() const { return picture->width; }
+    CCoord getHeight() const { return picture->height; }
+    bool isLoaded() const { return picture->width > 0; }
     int getResourceId() const { return id; }
-    const std::uint32_t* pixels() const { return data.data(); }
+    const std::uint32_t* pixels() const { return picture->pixels.data(); }
 
     // Fills rect with the picture, starting at the picture's point offset.
     void draw(CDrawContext& context, const CRect& rect, const CPoint& offset = {}) const;
@@ -28,7 +29,6 @@ private:
     ~CBitmap() override = default;
 
     int id;
-    CCoord width = 0;
-    CCoord height = 0;
-    std::vector<std::uint32_t> data;  // top row first
+    // Decoded once while any bitmap of the id exists: the forty knobs of a window share one.
+    std::shared_ptr<const DecodedPicture> picture;
 };

@@ -27,6 +27,8 @@ public:
     void endEdit(VstInt32 index) override;
     VstInt32 getKnobMode() const override { return knobMode; }
 
+    // The open window's frame; null while closed.
+    CFrame* getFrame() const { return frame; }
     // Copies the open window's pixels as last drawn.
     bool snapshot(EditorSnapshot& picture);
 
