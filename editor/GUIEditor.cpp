@@ -58,6 +58,7 @@ GUIEditor::~GUIEditor() {
 }
 
 bool GUIEditor::open(void* parent) {
+    if (frame) close();  // a second open without a close replaces the window, never leaks it
     AEffGUIEditor::open(parent);
     // What was pending belongs to a former window; the new controls start from the values.
     for (std::int32_t i = 0; i < paramCount; ++i) pending[i].waiting.store(false);
