@@ -12,6 +12,6 @@ std::int32_t CMyAnimKnob::frameIndex() const {
 }
 
 void CMyAnimKnob::draw(CDrawContext* context) {
-    drawBackground(*context, {0, frameIndex() * heightOfOneImage});
+    drawBackgroundAt(*context, {0, frameIndex() * heightOfOneImage});
     markDrawn();
 }

@@ -2,10 +2,10 @@
 #include "host/PngFile.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
-#include <unistd.h>
 
 #include "host/PartialFile.h"
 
@@ -22,8 +22,8 @@ void onPngWarning(png_structp, png_const_charp) {}
 // Writes the encoded rows into the open file; false when the file is not written.
 bool encode(std::FILE* file, int width, int height, const std::vector<std::uint32_t>& pixels,
             std::string& error) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError,
-                                              onPngWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
     if (!png) {
         error = "out of memory";
         return false;
@@ -41,7 +41,8 @@ bool encode(std::FILE* file, int width, int height, const std::vector<std::uint3
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        const std::uint32_t* source = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const std::uint32_t* source =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x) {
             row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(source[x] >> 16);
             row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(source[x] >> 8);

@@ -16,6 +16,6 @@ void CAnimKnob::draw(CDrawContext* context) {
         if (k > subPixmaps - 1) k = subPixmaps - 1;
         if (inverseBitmap) k = subPixmaps - 1 - k;
     }
-    drawBackground(*context, {offset.h, offset.v + k * heightOfOneImage});
+    drawBackgroundAt(*context, {offset.h, offset.v + k * heightOfOneImage});
     markDrawn();
 }

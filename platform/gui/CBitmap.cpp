@@ -28,8 +28,7 @@ std::shared_ptr<const DecodedPicture> sharedPicture(int id) {
 CBitmap::CBitmap(int resourceId) : id(resourceId), picture(sharedPicture(resourceId)) {}
 
 void CBitmap::draw(CDrawContext& context, const CRect& rect, const CPoint& offset) const {
-    if (isLoaded())
-        context.copyPixels(pixels(), getWidth(), getHeight(), rect, offset, false);
+    if (isLoaded()) context.copyPixels(pixels(), getWidth(), getHeight(), rect, offset, false);
 }
 
 void CBitmap::drawTransparent(CDrawContext& context, const CRect& rect,

@@ -34,6 +34,32 @@ void CControl::notifyValueChanged() {
     if (listener) listener->valueChanged(frame ? &frame->getDrawContext() : nullptr, this);
 }
 
+void CControl::beginDrag() {
+    beginEdit();
+    dragging = true;
+}
+
+CMouseEventResult CControl::onMouseUp(CPoint&, const long&) {
+    if (!dragging) return kMouseEventNotHandled;
+    dragging = false;
+    endEdit();
+    return kMouseEventHandled;
+}
+
+void CControl::editOnce(float next) {
+    if (next == value) return;
+    beginEdit();
+    value = next;
+    notifyValueChanged();
+    endEdit();
+}
+
+bool CControl::modifierClickClaimed(long buttons) {
+    if (!listener || !(buttons & (kShift | kControl | kAlt))) return false;
+    return listener->controlModifierClicked(frame ? &frame->getDrawContext() : nullptr, this,
+                                            buttons) != 0;
+}
+
 bool CControl::checkDefaultValue(long buttons) {
     if (buttons != (kLButton | kControl)) return false;
     beginEdit();

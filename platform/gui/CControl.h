@@ -29,12 +29,22 @@ public:
     // Keeps the value inside 0..1.
     void bounceValue();
 
+    // A drag begun by beginDrag ends here, closing its edit.
+    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
+
 protected:
     // Edits are bracketed for the host, so it records one gesture per drag or click.
     void beginEdit();
     void endEdit();
     // Tells the listener of a new value.
     void notifyValueChanged();
+    // Opens the edit of a drag that lasts until the button is released.
+    void beginDrag();
+    // A change made in one step (a wheel notch): bracketed, and only when it changes anything.
+    void editOnce(float next);
+    // A click with modifier keys that the listener claims for itself; the control then leaves
+    // it alone.
+    bool modifierClickClaimed(long buttons);
     // A left click with Control alone puts the default back, as one complete edit; true when
     // the click was that.
     bool checkDefaultValue(long buttons);
@@ -47,4 +57,5 @@ protected:
     float defaultValue = 0.5f;
     float drawnValue = -1;
     float wheelInc = 0.01f;
+    bool dragging = false;
 };

@@ -44,21 +44,13 @@ bool CKnob::isDirty() const {
     return CControl::isDirty();
 }
 
-void CKnob::drawBackground(CDrawContext& context, const CPoint& source) {
-    if (!background) return;
-    if (transparent)
-        background->drawTransparent(context, size, source);
-    else
-        background->draw(context, size, source);
-}
-
 void CKnob::markDrawn() {
     valueToPoint(lastDrawnPoint);
     setDirty(false);
 }
 
 void CKnob::draw(CDrawContext* context) {
-    drawBackground(*context, offset);
+    drawBackgroundAt(*context, offset);
     if (handle) {
         CPoint point;
         valueToPoint(point);
@@ -78,9 +70,8 @@ float CKnob::angleOf(const CPoint& where) const {
 
 CMouseEventResult CKnob::onMouseDown(CPoint& where, const long& buttons) {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    if (checkDefaultValue(buttons)) return kMouseEventHandled;
-    beginEdit();
-    dragging = true;
+    if (modifierClickClaimed(buttons) || checkDefaultValue(buttons)) return kMouseEventHandled;
+    beginDrag();
     dragStart = where;
     dragStartValue = value;
     dragStartAngle = angleOf(where);
@@ -119,19 +110,7 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const long& buttons) {
     return kMouseEventHandled;
 }
 
-CMouseEventResult CKnob::onMouseUp(CPoint&, const long&) {
-    if (!dragging) return kMouseEventNotHandled;
-    dragging = false;
-    endEdit();
-    return kMouseEventHandled;
-}
-
 bool CKnob::onWheel(const CPoint&, const float& distance, const long&) {
-    const float next = wheelValue(distance);
-    if (next == value) return true;
-    beginEdit();
-    value = next;
-    notifyValueChanged();
-    endEdit();
+    editOnce(wheelValue(distance));
     return true;
 }

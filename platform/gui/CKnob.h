@@ -25,12 +25,10 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
-    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
 
 protected:
-    // Draws the background picture at the offset, then records what was drawn.
-    void drawBackground(CDrawContext& context, const CPoint& source);
+    // Records the value and handle point as drawn.
     void markDrawn();
 
     CPoint offset;
@@ -42,7 +40,6 @@ private:
     CBitmap* handle;
     float startAngle = 0;
     float rangeAngle = 0;
-    bool dragging = false;
     CPoint dragStart;
     float dragStartValue = 0;
     float dragStartAngle = 0;

@@ -10,19 +10,13 @@ COnOffButton::COnOffButton(const CRect& viewSize, CControlListener* owner, long 
 
 void COnOffButton::draw(CDrawContext* context) {
     // On only at the top of the range, as the instrument reads a switch: trunc(value) != 0.
-    const CPoint source{0, value >= 1.0f ? size.height() : 0};
-    if (background) {
-        if (transparent)
-            background->drawTransparent(*context, size, source);
-        else
-            background->draw(*context, size, source);
-    }
+    drawBackgroundAt(*context, {0, value >= 1.0f ? size.height() : 0});
     setDirty(false);
 }
 
 CMouseEventResult COnOffButton::onMouseDown(CPoint&, const long& buttons) {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    if (checkDefaultValue(buttons)) return kMouseEventHandled;
+    if (modifierClickClaimed(buttons) || checkDefaultValue(buttons)) return kMouseEventHandled;
     beginEdit();
     value = value >= 1.0f ? 0.0f : 1.0f;
     // The new state shows before the listener hears of it.

@@ -30,13 +30,7 @@ float CSwitchBase::valueOf(std::int32_t k) const {
 void CSwitchBase::draw(CDrawContext* context) {
     std::int32_t k = position();
     if (k > subPixmaps - 1) k = subPixmaps > 0 ? subPixmaps - 1 : 0;
-    const CPoint source{offset.h, offset.v + k * heightOfOneImage};
-    if (background) {
-        if (transparent)
-            background->drawTransparent(*context, size, source);
-        else
-            background->draw(*context, size, source);
-    }
+    drawBackgroundAt(*context, {offset.h, offset.v + k * heightOfOneImage});
     setDirty(false);
 }
 
@@ -58,9 +52,8 @@ void CSwitchBase::pick(const CPoint& where) {
 
 CMouseEventResult CSwitchBase::onMouseDown(CPoint& where, const long& buttons) {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    if (checkDefaultValue(buttons)) return kMouseEventHandled;
-    beginEdit();
-    dragging = true;
+    if (modifierClickClaimed(buttons) || checkDefaultValue(buttons)) return kMouseEventHandled;
+    beginDrag();
     pick(where);
     return kMouseEventHandled;
 }
@@ -71,23 +64,12 @@ CMouseEventResult CSwitchBase::onMouseMoved(CPoint& where, const long& buttons) 
     return kMouseEventHandled;
 }
 
-CMouseEventResult CSwitchBase::onMouseUp(CPoint&, const long&) {
-    if (!dragging) return kMouseEventNotHandled;
-    dragging = false;
-    endEdit();
-    return kMouseEventHandled;
-}
-
 bool CSwitchBase::onWheel(const CPoint&, const float& distance, const long&) {
     // The wheel moves the switch the way the pointer would: up (or right) the strip.
     const std::int32_t step = distance > 0 ? 1 : -1;
     std::int32_t k = position() + (direction == Direction::Vertical ? -step : step);
     if (k < 0) k = 0;
     if (k > positions - 1) k = positions - 1;
-    if (valueOf(k) == value) return true;
-    beginEdit();
-    value = valueOf(k);
-    notifyValueChanged();
-    endEdit();
+    editOnce(valueOf(k));
     return true;
 }

@@ -22,7 +22,6 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
-    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
 
 private:
@@ -34,5 +33,4 @@ private:
     std::int32_t positions;
     CPoint offset;
     Direction direction;
-    bool dragging = false;
 };

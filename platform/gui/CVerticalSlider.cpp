@@ -55,9 +55,8 @@ void CVerticalSlider::followPointer(CCoord pointerRow) {
 
 CMouseEventResult CVerticalSlider::onMouseDown(CPoint& where, const long& buttons) {
     if (!(buttons & kLButton)) return kMouseEventNotHandled;
-    if (checkDefaultValue(buttons)) return kMouseEventHandled;
-    beginEdit();
-    dragging = true;
+    if (modifierClickClaimed(buttons) || checkDefaultValue(buttons)) return kMouseEventHandled;
+    beginDrag();
     const CRect place = handleRect();
     // Grabbed by the handle, it keeps its place under the pointer; clicked beside it, it jumps
     // there with its middle under the pointer.
@@ -73,19 +72,7 @@ CMouseEventResult CVerticalSlider::onMouseMoved(CPoint& where, const long& butto
     return kMouseEventHandled;
 }
 
-CMouseEventResult CVerticalSlider::onMouseUp(CPoint&, const long&) {
-    if (!dragging) return kMouseEventNotHandled;
-    dragging = false;
-    endEdit();
-    return kMouseEventHandled;
-}
-
 bool CVerticalSlider::onWheel(const CPoint&, const float& distance, const long&) {
-    const float next = wheelValue((style & kBottom) ? distance : -distance);
-    if (next == value) return true;
-    beginEdit();
-    value = next;
-    notifyValueChanged();
-    endEdit();
+    editOnce(wheelValue((style & kBottom) ? distance : -distance));
     return true;
 }

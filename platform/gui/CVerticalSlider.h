@@ -21,7 +21,6 @@ public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const long& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const long& buttons) override;
-    CMouseEventResult onMouseUp(CPoint& where, const long& buttons) override;
     bool onWheel(const CPoint& where, const float& distance, const long& buttons) override;
 
     CRect handleRect() const;
@@ -36,5 +35,4 @@ private:
     CPoint offsetHandle;
     long style;
     CCoord grabRow = 0;  // pointer row less handle top while dragging
-    bool dragging = false;
 };

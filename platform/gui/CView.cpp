@@ -9,6 +9,14 @@ CView::~CView() {
     if (background) background->forget();
 }
 
+void CView::drawBackgroundAt(CDrawContext& context, const CPoint& source) const {
+    if (!background) return;
+    if (transparent)
+        background->drawTransparent(context, size, source);
+    else
+        background->draw(context, size, source);
+}
+
 void CView::setBackground(CBitmap* bitmap) {
     if (bitmap) bitmap->remember();
     if (background) background->forget();

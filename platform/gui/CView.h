@@ -32,6 +32,9 @@ public:
     CBitmap* getBackground() const { return background; }
 
     void attached(CFrame* parent) { frame = parent; }
+    // Draws the view's rectangle from its background picture at the source point, leaving out
+    // the picture's white when transparency is on.
+    void drawBackgroundAt(CDrawContext& context, const CPoint& source) const;
     CFrame* getFrame() const { return frame; }
 
 protected:
