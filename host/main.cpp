@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/EditCommand.h"
 #include "host/HostedPlugin.h"
 #include "host/PluginInfo.h"
 #include "host/PresetFile.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
 
     RenderCommand render(app, defaultPluginPath());
     SnapshotCommand snapshot(app, defaultPluginPath());
+    EditCommand edit(app, defaultPluginPath());
 
     try {
         app.parse(argc, argv);
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
     if (*info) return runInfo(infoPlugin);
     if (render.chosen()) return render.run();
     if (snapshot.chosen()) return snapshot.run();
+    if (edit.chosen()) return edit.run();
     if (*presetExport)
         return runPresetExport(
             exportPlugin, programOption->count() ? std::optional<int>(exportProgram) : std::nullopt,

@@ -24,7 +24,8 @@ TEST(AudioPath, AllocatesNothing) {
     VstEventList events(midiEvents);
     VstEvents* list = events.list();
 
-    RecordingHost::automations.reserve(100000);  // the test host's own records
+    RecordingHost::automations.reserve(100000);
+    RecordingHost::editCalls.reserve(100000);  // the test host's own records
     synth.resume();
     allocationCounter::start();
     for (int block = 0; block < 50; ++block) {
