@@ -13,6 +13,7 @@
 #include "host/AudioFileWriter.h"
 #include "host/HostedPlugin.h"
 #include "host/LevelMeter.h"
+#include "host/LoudnessNormalizer.h"
 #include "host/ProgressBar.h"
 #include "host/StopSignals.h"
 
@@ -22,28 +23,47 @@ constexpr const char* kRenderName = "marlune-render.wav";
 constexpr const char* kDemoName = "marlune-demo.wav";
 constexpr const char* kDemoMidi = MARLUNE_RESOURCES "/demo-chords.mid";
 constexpr const char* kDemoVoice = MARLUNE_RESOURCES "/demo-voice.wav";
-constexpr int kDemoProgram = 0;
+// "Analog": the table's own defaults (program 0) drive the output stage into its clip.
+constexpr int kDemoProgram = 1;
 
 int fail(const std::string& message) {
     std::cerr << "marlune: " << message << '\n';
     return 1;
 }
 
-std::string decibelText(double dbfs) {
+std::string levelText(double level, const char* unit) {
     char text[32];
-    std::snprintf(text, sizeof(text), "%.1f dBFS", dbfs);
+    std::snprintf(text, sizeof(text), "%.1f %s", level, unit);
     return text;
 }
 
-// "out.wav: 1.000 s at 44100 Hz, peak -6.0 dBFS, RMS -9.0 dBFS, 212.4x realtime"
+// "out.wav: 1.000 s at 44100 Hz, peak -6.0 dBFS, true peak -6.0 dBTP, -9.0 LUFS, RMS -9.0 dBFS,
+// 0 samples at full scale, 212.4x realtime"
 std::string summaryLine(const std::string& path, std::int64_t frames, int rate,
                         const LevelMeter& meter, double wallSeconds) {
     const double seconds = static_cast<double>(frames) / rate;
-    char text[160];
-    std::snprintf(text, sizeof(text), "%.3f s at %d Hz, peak %s, RMS %s, %.1fx realtime", seconds,
-                  rate, decibelText(meter.peakDbfs()).c_str(), decibelText(meter.rmsDbfs()).c_str(),
+    char text[256];
+    std::snprintf(text, sizeof(text),
+                  "%.3f s at %d Hz, peak %s, true peak %s, %s, RMS %s, %lld samples at full "
+                  "scale, %.1fx realtime",
+                  seconds, rate, levelText(meter.peakDbfs(), "dBFS").c_str(),
+                  levelText(meter.truePeakDbtp(), "dBTP").c_str(),
+                  levelText(meter.loudnessLufs(), "LUFS").c_str(),
+                  levelText(meter.rmsDbfs(), "dBFS").c_str(),
+                  static_cast<long long>(meter.fullScaleSamples()),
                   seconds / std::max(wallSeconds, 1e-9));
     return path + ": " + text;
+}
+
+// The plug-in's own output reached full scale: where, and what to turn down.
+std::string saturationLine(const LevelMeter& meter, int rate) {
+    char text[200];
+    std::snprintf(text, sizeof(text),
+                  "marlune: the output saturated: %lld samples at full scale, the first at "
+                  "%.3f s; turn down Volume or the input level",
+                  static_cast<long long>(meter.fullScaleSamples()),
+                  static_cast<double>(meter.firstFullScaleFrame()) / rate);
+    return text;
 }
 
 std::vector<RenderEvent> eventsAt(const MidiSequence& sequence, int rate) {
@@ -79,6 +99,10 @@ RenderCommand::RenderCommand(CLI::App& app, std::string defaultPlugin)
         "--tempo", tempo,
         "Tempo in BPM the plug-in is told, with the song position from it (default: the MIDI "
         "file's tempo map, 120 without one)");
+    normalizeOption = command->add_option(
+        "--normalize", targetLufs,
+        "Scale the written file to this integrated loudness in LUFS (true peak at most -1 dBTP); "
+        "the plug-in's output is not changed");
     tailOption = command->add_option(
         "--tail", tailSeconds,
         "Seconds rendered after the MIDI and the input end (default: until the output has been "
@@ -96,6 +120,9 @@ std::string RenderCommand::rangeError() const {
     if (tempoOption->count() && !(tempo > 0.0 && tempo <= kMaxTempo))
         return "--tempo " + tempoOption->as<std::string>() + " is out of range: above 0 up to " +
                std::to_string(static_cast<int>(kMaxTempo)) + " BPM";
+    if (normalizeOption->count() && !(targetLufs >= kMinTargetLufs && targetLufs <= kMaxTargetLufs))
+        return "--normalize " + normalizeOption->as<std::string>() +
+               " is out of range: -70 to 0 LUFS";
     if (tailOption->count() &&
         !(tailSeconds >= 0.0 && tailSeconds <= MidiFileReader::kMaxLengthSeconds))
         return "--tail " + tailOption->as<std::string>() +
@@ -184,13 +211,19 @@ int RenderCommand::run() {
 
     plugin->setSampleRate(static_cast<float>(rate));
     plugin->setBlockSize(blockSize);
-    LevelMeter meter;
+    LevelMeter meter(renderer.outputChannels(), rate);
+    std::optional<LoudnessNormalizer> normalizer;
+    if (normalizeOption->count()) normalizer.emplace(renderer.outputChannels());
     std::chrono::steady_clock::duration elapsed{};
     RenderEnd end = RenderEnd::Complete;
     plugin->resume();
     const bool presetApplied = !material.preset || material.preset->applyTo(*plugin, error);
     if (presetApplied) {
         if (selectsProgram) plugin->setProgram(program);
+        if (demo)
+            std::cout << "The built-in demo: program " << plugin->program() << " \""
+                      << plugin->programName() << "\" plays demo-chords.mid, vocoded by "
+                      << "demo-voice.wav\n";
         for (std::size_t i = 0; i < indices.size(); ++i)
             plugin->setParameter(indices[i], material.settings[i].value);
 
@@ -198,7 +231,11 @@ int RenderCommand::run() {
         const auto start = std::chrono::steady_clock::now();
         end = renderer.run(
             [&](const float* const* channels, int frames, std::string& sinkError) {
-                for (int c = 0; c < renderer.outputChannels(); ++c) meter.add(channels[c], frames);
+                meter.add(channels, frames);
+                if (normalizer) {
+                    normalizer->add(channels, frames);
+                    return true;
+                }
                 return writer->write(channels, frames, sinkError);
             },
             [&](std::int64_t done, std::int64_t expected) {
@@ -214,10 +251,25 @@ int RenderCommand::run() {
         std::cerr << "marlune: interrupted: " << outputPath << " was not written\n";
         return 128 + StopSignals::received();
     }
-    if (end == RenderEnd::Failed || !writer->commit(error)) return fail(error);
+    if (end == RenderEnd::Failed) return fail(error);
+    double gain = 0.0;
+    if (normalizer) {
+        gain = LoudnessNormalizer::gainDb(meter.loudnessLufs(), meter.truePeakDbtp(), targetLufs);
+        if (!normalizer->writeScaled(*writer, gain, error)) return fail(error);
+    }
+    if (!writer->commit(error)) return fail(error);
 
     std::cout << summaryLine(outputPath, renderer.framesRendered(), rate, meter,
                              std::chrono::duration<double>(elapsed).count())
               << '\n';
+    if (normalizer) {
+        if (std::isfinite(meter.loudnessLufs()))
+            std::cout << outputPath << ": written at " << levelText(meter.loudnessLufs() + gain, "LUFS")
+                      << ", true peak " << levelText(meter.truePeakDbtp() + gain, "dBTP")
+                      << " (gain " << (gain >= 0 ? "+" : "") << levelText(gain, "dB") << ")\n";
+        else
+            std::cout << outputPath << ": too quiet to measure, written as rendered\n";
+    }
+    if (meter.fullScaleSamples() > 0) std::cerr << saturationLine(meter, rate) << '\n';
     return std::cout.flush() ? 0 : 1;
 }

@@ -19,6 +19,8 @@ public:
     static constexpr int kMaxRate = 384000;
     static constexpr int kMaxBlock = 8192;
     static constexpr double kMaxTempo = 999.0;
+    static constexpr double kMinTargetLufs = -70.0;
+    static constexpr double kMaxTargetLufs = 0.0;
 
     // Adds the subcommand to app; the plug-in is defaultPlugin unless --plugin names another.
     RenderCommand(CLI::App& app, std::string defaultPlugin);
@@ -52,7 +54,9 @@ private:
     int blockSize = 512;
     double tempo = 120.0;
     double tailSeconds = 0.0;
+    double targetLufs = 0.0;
     CLI::Option* programOption;
     CLI::Option* tempoOption;
     CLI::Option* tailOption;
+    CLI::Option* normalizeOption;
 };

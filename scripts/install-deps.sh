@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  libsmf-dev libsndfile1-dev libsamplerate0-dev
+  libsmf-dev libsndfile1-dev libsamplerate0-dev libebur128-dev
   libx11-dev libpng-dev xvfb xauth xdotool
   ardour sox python3 binutils
 )

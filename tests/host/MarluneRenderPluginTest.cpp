@@ -30,6 +30,7 @@ const RealRender kRenders[] = {
      "both.flac",
      "both.flac", 88200, "both.flac: 2.000 s at 44100 Hz, peak "},
     {"Demo", "--tail 0", "marlune-demo.wav", 246054,
+     "The built-in demo: program 1 \"Analog\" plays demo-chords.mid, vocoded by demo-voice.wav\n"
      "marlune-demo.wav: 5.579 s at 44100 Hz, peak "},
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/HostedPlugin.h"
+#include "host/LevelMeter.h"
 #include "host/PresetFile.h"
 #include "tests/host/MidiFiles.h"
 #include "tests/host/RenderProbeRun.h"
@@ -196,12 +197,12 @@ const CallOrder kCallOrders[] = {
     {"RateAndBlock",
      "--input ok.wav --rate 48000 --block 256",
      {"open", "rate 48000", "block 256", "mains 1", "mains 0", "close"}},
-    {"DemoOnProgramZero",
+    {"DemoOnItsProgram",
      "",
-     {"open", "rate 44100", "block 512", "mains 1", "program 0", "mains 0", "close"}},
-    {"DemoOnTheProgramGiven",
-     "--program 1",
      {"open", "rate 44100", "block 512", "mains 1", "program 1", "mains 0", "close"}},
+    {"DemoOnTheProgramGiven",
+     "--program 0",
+     {"open", "rate 44100", "block 512", "mains 1", "program 0", "mains 0", "close"}},
 };
 
 class RenderCallOrder : public RenderTest, public ::testing::WithParamInterface<CallOrder> {};
@@ -357,20 +358,79 @@ TEST_F(RenderTest, NotesSoundFromTheirFrame) {
 // A sine of amplitude 0.5: peak 20 log10(0.5) = -6.02 dBFS, RMS 20 log10(0.5 / sqrt 2) = -9.03.
 TEST_F(RenderTest, SummaryLine) {
     const RenderProbeRun run = render("--input ok.wav --tail 0 -o out.wav");
-    EXPECT_TRUE(std::regex_match(run.cli.out,
-                                 std::regex(R"(out\.wav: 1\.000 s at 44100 Hz, peak -6\.0 dBFS, )"
-                                            R"(RMS -9\.0 dBFS, [0-9]+\.[0-9]x realtime\n)")))
+    EXPECT_TRUE(std::regex_match(
+        run.cli.out,
+        std::regex(R"(out\.wav: 1\.000 s at 44100 Hz, peak -6\.0 dBFS, true peak -6\.0 dBTP, )"
+                   R"(-6\.[0-9] LUFS, RMS -9\.0 dBFS, 0 samples at full scale, )"
+                   R"([0-9]+\.[0-9]x realtime\n)")))
         << run.cli.out;
 }
 
 TEST_F(RenderTest, SummaryOfSilence) {
     writeSound(scratch.path() / "quiet.wav", 22050, {std::vector<float>(11025, 0.0f)});
     const RenderProbeRun run = render("--input quiet.wav -o out.wav");
-    EXPECT_TRUE(std::regex_match(run.cli.out,
-                                 std::regex(R"(out\.wav: 1\.500 s at 44100 Hz, peak -inf dBFS, )"
-                                            R"(RMS -inf dBFS, [0-9]+\.[0-9]x realtime\n)")))
+    EXPECT_TRUE(std::regex_match(
+        run.cli.out,
+        std::regex(R"(out\.wav: 1\.500 s at 44100 Hz, peak -inf dBFS, true peak -inf dBTP, )"
+                   R"(-inf LUFS, RMS -inf dBFS, 0 samples at full scale, [0-9]+\.[0-9]x realtime\n)")))
         << run.cli.out;
 }
+
+// A full-scale sine of 441 Hz reaches magnitude 1.0 twice in each of its 441 periods of 100
+// samples, in both channels: 1764 samples in its second, the first at frame 25.
+TEST_F(RenderTest, SaturationIsReportedAndTheFileStillWritten) {
+    writeSound(scratch.path() / "loud.wav", 44100, {sine(44100, 44100, 441, 1.0)});
+    const CliRun run = renderWithProbe(scratch.path(), "--input loud.wav --tail 0 -o out.wav").cli;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find(", 1764 samples at full scale, "), std::string::npos) << run.out;
+    EXPECT_EQ(run.err,
+              "marlune: the output saturated: 1764 samples at full scale, the first at 0.001 s; "
+              "turn down Volume or the input level\n");
+    EXPECT_EQ(output().frames(), 44100u);
+}
+
+// ok.wav measures about -6.1 LUFS with a true peak of -6.0 dBTP.
+struct Normalization {
+    const char* target;
+    double lufs;      // of the written file
+    double truePeak;  // of the written file; 0 where the loudness decides
+};
+
+class RenderNormalize : public RenderTest, public ::testing::WithParamInterface<Normalization> {};
+
+TEST_P(RenderNormalize, ScalesTheWrittenFileOnly) {
+    const Normalization& c = GetParam();
+    const RenderProbeRun run =
+        render(std::string("--input ok.wav --tail 0 --normalize ") + c.target + " -o out.wav");
+    const Sound sound = output();
+    ASSERT_EQ(sound.channels.size(), 2u);
+    LevelMeter written(2, sound.rate);
+    const float* channels[] = {sound.channels[0].data(), sound.channels[1].data()};
+    written.add(channels, static_cast<int>(sound.frames()));
+    if (c.truePeak == 0.0) {
+        EXPECT_NEAR(written.loudnessLufs(), c.lufs, 0.05);
+    } else {
+        EXPECT_NEAR(written.truePeakDbtp(), c.truePeak, 0.05);
+        EXPECT_LT(written.loudnessLufs(), c.lufs);
+    }
+    // The summary reports the plug-in's own output, then the file as written.
+    EXPECT_NE(run.cli.out.find("peak -6.0 dBFS, true peak -6.0 dBTP"), std::string::npos);
+    EXPECT_NE(run.cli.out.find("\nout.wav: written at "), std::string::npos) << run.cli.out;
+}
+
+const Normalization kNormalizations[] = {
+    {"-20", -20.0, 0.0},
+    {"-14", -14.0, 0.0},
+    // 0 LUFS would take the true peak past -1 dBTP: the ceiling holds it there.
+    {"0", 0.0, -1.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Host, RenderNormalize, ::testing::ValuesIn(kNormalizations),
+                         [](const auto& row) {
+                             std::string name = std::string("To") + row.param.target;
+                             std::replace(name.begin(), name.end(), '-', 'm');
+                             return name;
+                         });
 
 TEST_F(RenderTest, ProgressBarOnATerminal) {
     if (!pseudoTerminalAvailable()) GTEST_SKIP() << "no pseudo-terminal on this system";
