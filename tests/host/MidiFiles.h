@@ -19,3 +19,7 @@ constexpr std::size_t kNoteTrackOffset = 14 + 8 + 19;
 // Type 0 without a tempo event (so 120 BPM): note on 69 at beat 0, never released; the track
 // ends at beat 2, one second in.
 MidiBytes heldNoteFile();
+
+// Type 0 without a tempo event (so 120 BPM): eight notes at velocity 127 from beat 0, C2 to E5
+// (36, 48, 55, 60, 64, 67, 72, 76), released together at beat 12, six seconds in.
+MidiBytes fullChordFile();
