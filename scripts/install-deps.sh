@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need; only the missing ones.
+# Wine runs the 32-bit Windows build's tests, so the i386 architecture is added for it.
 set -euo pipefail
 
 packages=(
@@ -7,17 +8,26 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libsmf-dev libsndfile1-dev libsamplerate0-dev libebur128-dev
   libx11-dev libpng-dev xvfb xauth xdotool
+  g++-mingw-w64-i686 wine wine32:i386
   ardour sox python3 binutils
 )
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+foreign_added=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+  foreign_added=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ "$foreign_added" -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
+[ ${#missing[@]} -eq 0 ] && exit 0
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

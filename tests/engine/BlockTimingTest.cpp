@@ -63,6 +63,20 @@ TEST_F(BlockTiming, EventsTakeEffectAtTheFirstSubBlockBoundaryAtOrAfterTheirOffs
     EXPECT_EQ(synth.allocator().key[7], 60) << "and is applied first at the next event list";
 }
 
+// An offset that falls exactly on a sub-block boundary is reached there, not one sub-block late.
+TEST_F(BlockTiming, AnEventOnASubBlockBoundaryTakesEffectThere) {
+    for (const int boundary : {88, 176}) {
+        probe.calls.clear();
+        synth.send({midi(boundary, 0x90, 69, 127)});
+        synth.render(512);
+        const auto first = static_cast<std::size_t>(boundary / 88);  // the sub-block after it
+        EXPECT_EQ(probe.calls[first - 1].gate[7], 0.0f) << boundary;
+        EXPECT_EQ(probe.calls[first].gate[7], 1.0f) << boundary;
+        synth.send({midi(0, 0x80, 69, 0)});
+        synth.render(512);
+    }
+}
+
 TEST_F(BlockTiming, MidiMessagesOnAnyChannel) {
     auto& voices = synth.allocator();
     synth.send({midi(0, 0x99, 64, 100)});  // channel 10 plays like channel 1

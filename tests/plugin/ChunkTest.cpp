@@ -1,9 +1,11 @@
 // The plug-in's state as host chunks, through the binary interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,9 +29,13 @@ protected:
         const auto* bytes = static_cast<unsigned char*>(data);
         return std::vector<unsigned char>(bytes, bytes + size);
     }
-    VstIntPtr setChunk(std::vector<unsigned char> chunk, bool isPreset) {
+    // The host's bytes in a heap block of exactly their size, so the sanitized build sees any
+    // read past the size it was given (a vector may hold more than its size).
+    VstIntPtr setChunk(const std::vector<unsigned char>& chunk, bool isPreset) {
+        const auto exact = std::make_unique<unsigned char[]>(chunk.size());
+        std::copy(chunk.begin(), chunk.end(), exact.get());
         return plugin->dispatch(effSetChunk, isPreset ? 1 : 0,
-                                static_cast<VstIntPtr>(chunk.size()), chunk.data());
+                                static_cast<VstIntPtr>(chunk.size()), exact.get());
     }
     static std::vector<std::string> entries(const std::vector<unsigned char>& chunk) {
         std::vector<std::string> result;
