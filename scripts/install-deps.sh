@@ -9,6 +9,7 @@ packages=(
   libsmf-dev libsndfile1-dev libsamplerate0-dev libebur128-dev
   libx11-dev libpng-dev xvfb xauth xdotool
   g++-mingw-w64-i686 wine wine32:i386
+  clang libclang-rt-14-dev
   ardour sox python3 binutils
 )
 
