@@ -4,7 +4,8 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "host/PartialFile.h"
@@ -19,8 +20,22 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+// Straight into the descriptor rather than through stdio, whose "Write Error" keeps no reason.
+void writeToFile(png_structp png, png_bytep data, png_size_t length) {
+    const int fd = *static_cast<const int*>(png_get_io_ptr(png));
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) png_error(png, written < 0 ? std::strerror(errno) : "nothing written");
+        data += written;
+        length -= static_cast<png_size_t>(written);
+    }
+}
+
+void flushNothing(png_structp) {}
+
 // Writes the encoded rows into the open file; false when the file is not written.
-bool encode(std::FILE* file, int width, int height, const std::vector<std::uint32_t>& pixels,
+bool encode(int fd, int width, int height, const std::vector<std::uint32_t>& pixels,
             std::string& error) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onPngError, onPngWarning);
@@ -35,7 +50,7 @@ bool encode(std::FILE* file, int width, int height, const std::vector<std::uint3
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &fd, writeToFile, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -66,18 +81,9 @@ bool writePng(const std::string& path, int width, int height,
     }
     std::optional<PartialFile> partial = PartialFile::create(path, error);
     if (!partial) return false;
-    const int fd = dup(partial->descriptor());
-    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        if (fd >= 0) close(fd);
-        error = path + ": cannot be written";
-        return false;
-    }
     std::string pngError;
-    const bool encoded = encode(file, width, height, pixels, pngError);
-    const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) {
-        error = path + ": " + (pngError.empty() ? "cannot be written" : pngError);
+    if (!encode(partial->descriptor(), width, height, pixels, pngError)) {
+        error = "cannot write " + path + ": " + pngError;
         return false;
     }
     return partial->commit(error);
