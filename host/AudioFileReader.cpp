@@ -16,17 +16,17 @@ struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
-// Two channels interleaved from frames of `channels` interleaved samples.
-std::vector<float> firstTwoChannels(const std::vector<float>& samples, int channels,
-                                    std::size_t frames) {
-    std::vector<float> stereo(2 * frames);
-    const std::size_t step = static_cast<std::size_t>(channels);
-    const std::size_t right = channels > 1 ? 1 : 0;
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        stereo[2 * frame] = samples[frame * step];
-        stereo[2 * frame + 1] = samples[frame * step + right];
-    }
-    return stereo;
+// Past this the modulator would not fit in memory: about 100 minutes at 44100 Hz, 2 GiB of
+// two-channel floats.
+constexpr std::size_t kMaxFrames = std::size_t{1} << 28;
+constexpr sf_count_t kBlockFrames = 1024;
+
+// A sample the vocoder can take: NaN as silence, and nothing so large that the converter's sums
+// overflow (+120 dBFS is far beyond any recording).
+float usable(float sample) {
+    constexpr float kLimit = 1e6f;
+    if (!(sample == sample)) return 0.0f;
+    return sample > kLimit ? kLimit : sample < -kLimit ? -kLimit : sample;
 }
 
 }  // namespace
@@ -46,18 +46,44 @@ std::optional<InputAudio> AudioFileReader::read(const std::string& path, int rat
         return std::nullopt;
     }
 
-    const auto frames = static_cast<std::size_t>(info.frames);
-    std::vector<float> samples(frames * static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(file.get(), samples.data(), info.frames);
-    if (got != info.frames) {
-        error = path + ": cannot be read: " + std::to_string(got) + " of " +
-                std::to_string(info.frames) + " frames, " + sf_strerror(file.get());
+    // Read to the end rather than trusting the header's length: a streamed FLAC announces
+    // SF_COUNT_MAX frames, a damaged file any number.
+    const auto channels = static_cast<std::size_t>(info.channels);
+    const std::size_t right = channels > 1 ? 1 : 0;
+    std::vector<float> block(channels * static_cast<std::size_t>(kBlockFrames));
+    std::vector<float> stereo;
+    for (;;) {
+        const sf_count_t got = sf_readf_float(file.get(), block.data(), kBlockFrames);
+        if (got <= 0) break;
+        if (stereo.size() / 2 + static_cast<std::size_t>(got) > kMaxFrames) {
+            error = path + ": too long for a modulator: more than " + std::to_string(kMaxFrames) +
+                    " frames";
+            return std::nullopt;
+        }
+        for (std::size_t frame = 0; frame < static_cast<std::size_t>(got); ++frame) {
+            stereo.push_back(usable(block[frame * channels]));
+            stereo.push_back(usable(block[frame * channels + right]));
+        }
+    }
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
+        error = path + ": cannot be read: " + sf_strerror(file.get());
         return std::nullopt;
     }
-    std::vector<float> stereo = firstTwoChannels(samples, info.channels, frames);
+    const std::size_t frames = stereo.size() / 2;
 
     if (info.samplerate != rate && frames > 0) {
         const double ratio = static_cast<double>(rate) / info.samplerate;
+        // Checked before the output is allocated, which at such a ratio could be gigabytes.
+        if (!src_is_valid_ratio(ratio)) {
+            error = path + ": cannot be resampled from " + std::to_string(info.samplerate) +
+                    " Hz to " + std::to_string(rate) + " Hz: the rates are over 256 times apart";
+            return std::nullopt;
+        }
+        if (frames * ratio > static_cast<double>(kMaxFrames)) {
+            error = path + ": too long for a modulator: more than " + std::to_string(kMaxFrames) +
+                    " frames at " + std::to_string(rate) + " Hz";
+            return std::nullopt;
+        }
         const auto resampledFrames = static_cast<std::size_t>(std::llround(frames * ratio));
         // Room for what the converter may give beyond the rounded length; the rest is cut.
         std::vector<float> resampled(2 * (resampledFrames + 16));

@@ -3,11 +3,28 @@
 
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/SynthCore.h"
 #include "modules/FloatControl.h"
 #include "modules/Module.h"
 #include "modules/NumericHelpers.h"
+
+namespace {
+
+// 120 dB past full scale: far beyond any signal, far below what the 512-point transform's sums
+// of squares can hold.
+constexpr float kInputCeiling = 1e6f;
+
+// Zeros pass as they are, sign and all.
+float admitInput(float x) {
+    const float magnitude = std::fabs(x);
+    const bool usable = magnitude <= kInputCeiling &&
+                        (magnitude >= std::numeric_limits<float>::min() || magnitude == 0.0f);
+    return usable ? x : 0.0f;
+}
+
+}  // namespace
 
 ModuleRack::ModuleRack(SynthCore* engine) : owner(engine) {}
 
@@ -23,6 +40,8 @@ void ModuleRack::setSampleRate(std::int32_t rate) {
 }
 
 void ModuleRack::broadcastParamChanged(std::int32_t index, float value) {
+    // Derived values come out as on the audio thread, denormals flushed, whichever thread asks.
+    ScopedFloatControl floatControl;
     for (int i = 0; i < count; ++i) modules[i]->paramChanged(index, value);
 }
 
@@ -30,11 +49,12 @@ void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, 
                      bool controlTick) {
     enableFlushToZero();
 
-    // A non-finite sample from the host would stay in the vocoder's envelopes and filter for
-    // good: it enters as silence instead.
+    // A non-finite sample from the host, or one so large that the transform overflows, would
+    // stay in the vocoder's envelopes and filter for good, and a denormal one in this buffer: they
+    // enter as silence instead.
     for (int f = 0; f < n; ++f) {
-        hostInput.left(f) = std::isfinite(in0[f]) ? in0[f] : 0.0f;
-        hostInput.right(f) = std::isfinite(in1[f]) ? in1[f] : 0.0f;
+        hostInput.left(f) = admitInput(in0[f]);
+        hostInput.right(f) = admitInput(in1[f]);
     }
     in0 += n;
     in1 += n;

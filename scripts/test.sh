@@ -10,3 +10,6 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DMARLUNE_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+
+# Every fuzz target for a few seconds on its seeds and past findings.
+bash scripts/fuzz.sh

@@ -33,6 +33,36 @@ TEST(AudioFileReader, MonoFeedsBothChannels) {
     EXPECT_EQ(audio.channels[1], mono);
 }
 
+// NaN is silence, and nothing reaches the converter so large that its sums overflow.
+TEST(AudioFileReader, NonFiniteAndHugeSamplesBecomeUsable) {
+    const ScratchFolder scratch;
+    const std::vector<float> wild = {NAN, INFINITY, -INFINITY, 3e38f, 0.5f};
+    writeSound(scratch.path() / "wild.wav", 44100, {wild});
+    const InputAudio audio = readOrFail(scratch.path() / "wild.wav", 44100);
+    EXPECT_EQ(audio.channels[0], (std::vector<float>{0.0f, 1e6f, -1e6f, 1e6f, 0.5f}));
+    const InputAudio resampled = readOrFail(scratch.path() / "wild.wav", 48000);
+    for (const float sample : resampled.channels[0]) EXPECT_TRUE(std::isfinite(sample));
+}
+
+// A streamed file announces no length, a damaged one any length: both are read to their end.
+TEST(AudioFileReader, ReadsToTheEndWhateverTheHeaderAnnounces) {
+    for (const char* name : {"flac-unknown-length.flac", "flac-announces-600-hours.flac"}) {
+        std::string error;
+        const std::optional<InputAudio> audio = AudioFileReader::read(
+            std::string(FUZZ_REGRESSIONS "/audio_input_fuzz/") + name, 44100, error);
+        if (audio) EXPECT_LT(audio->channels[0].size(), 1000000u) << name;
+        else EXPECT_NE(error.find("cannot be read"), std::string::npos) << name << ": " << error;
+    }
+}
+
+TEST(AudioFileReader, RatesTooFarApartAreRefusedBeforeAnythingIsAllocated) {
+    const ScratchFolder scratch;
+    writeSound(scratch.path() / "slow.wav", 1, {std::vector<float>(100, 0.1f)});
+    std::string error;
+    EXPECT_FALSE(AudioFileReader::read((scratch.path() / "slow.wav").string(), 44100, error));
+    EXPECT_NE(error.find("the rates are over 256 times apart"), std::string::npos) << error;
+}
+
 TEST(AudioFileReader, StereoKeepsItsChannels) {
     const ScratchFolder scratch;
     const std::vector<float> left = ramp(500, 1e-3f), right = ramp(500, -1e-3f);

@@ -1,6 +1,7 @@
 // The rack: registration order, the host-input copy and the output stage.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -71,6 +72,22 @@ TEST_F(RackTest, HostInputIsCopiedInterleaved) {
     EXPECT_EQ(synth.rack().hostInput.right(3), -3.0f);
     EXPECT_EQ(synth.rack().hostInput.left(7), 0.0f);  // non-finite samples enter as silence
     EXPECT_EQ(synth.rack().hostInput.right(8), 0.0f);
+}
+
+// As silence too: samples so large that the vocoder's transform would overflow into NaN (far
+// past +120 dBFS), and denormals, which would stay in the buffer; zeros keep their sign.
+TEST_F(RackTest, HugeAndDenormalInputEntersAsSilence) {
+    in[0][0] = 1e37f;
+    in[1][0] = -2e6f;
+    in[0][1] = 1e6f;  // the loudest that enters
+    in[1][1] = 1e-39f;
+    in[0][2] = -0.0f;
+    run(3);
+    EXPECT_EQ(synth.rack().hostInput.left(0), 0.0f);
+    EXPECT_EQ(synth.rack().hostInput.right(0), 0.0f);
+    EXPECT_EQ(synth.rack().hostInput.left(1), 1e6f);
+    EXPECT_EQ(synth.rack().hostInput.right(1), 0.0f);
+    EXPECT_TRUE(std::signbit(synth.rack().hostInput.left(2)));
 }
 
 TEST_F(RackTest, OutputStageAppliesVolumePanAndSoftClip) {

@@ -226,6 +226,21 @@ TEST_F(PrivateProfileTest, UnwritablePlacesReturnFalseAndLeaveNothing) {
     EXPECT_FALSE(writePrivateProfileString("midicc", "Cutoff", "74", ""));
 }
 
+// What the reader would never find again is refused, and the file stays as it was: spaces around
+// the section or the key are trimmed away on reading, and a bracketed key reads as a section.
+TEST_F(PrivateProfileTest, WritesThatWouldNotReadBackAreRefused) {
+    const std::string before = "[midicc]\nCutoff=57\n";
+    const fs::path path = put(before);
+    const struct {
+        const char* section;
+        const char* key;
+    } cases[] = {{" midicc ", "Cutoff"}, {"midicc", " Volume "}, {"midicc", "[Pan]"}};
+    for (const auto& c : cases) {
+        EXPECT_FALSE(writePrivateProfileString(c.section, c.key, "7", path.c_str())) << c.key;
+        EXPECT_EQ(contents(path), before) << c.key;
+    }
+}
+
 TEST_F(PrivateProfileTest, ReadOnlyFolderAndUnreadableFileRefuseTheWrite) {
     const fs::path locked = folder / "locked";
     fs::create_directory(locked);

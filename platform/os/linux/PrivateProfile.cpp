@@ -235,6 +235,10 @@ bool writePrivateProfileString(const char* section, const char* key, const char*
         FileContents file;
         if (!readFile(path, file)) return false;
         const std::string updated = withKey(file.text, section, keyText, value);
+        // Refuse what the reader would not find again: spaces around the section or the key,
+        // a key that reads as a section header.
+        const Entry written = findEntry(updated, section, keyText);
+        if (!written.keyFound || written.value != trim(value)) return false;
         if (file.exists && updated == file.text) return true;
         return replaceFile(path, updated, file);
     } catch (const std::exception&) {
