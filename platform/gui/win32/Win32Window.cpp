@@ -58,8 +58,9 @@ Win32Window::~Win32Window() {
 LRESULT CALLBACK Win32Window::procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
         const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(l);
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+        auto* created = static_cast<Win32Window*>(creation->lpCreateParams);
+        created->hwnd = window;  // CreateWindowExA has not returned yet
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
     }
     auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     return self ? self->onMessage(message, w, l) : DefWindowProcA(window, message, w, l);

@@ -1,0 +1,2 @@
+// A DLL that loads but exports neither VSTPluginMain nor main.
+extern "C" __declspec(dllexport) int notAnEntryPoint() { return 0; }
