@@ -70,12 +70,8 @@ int EditCommand::run() {
         return 1;
     };
     std::string error;
-    std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load(pluginPath, error);
+    std::unique_ptr<HostedPlugin> plugin = settings.openPlugin(pluginPath, kSampleRate, kBlockFrames, error);
     if (!plugin) return fail(error);
-    plugin->open();
-    plugin->setSampleRate(kSampleRate);
-    plugin->setBlockSize(kBlockFrames);
-    if (!settings.applyTo(*plugin, error)) return fail(error);
     const std::optional<ERect> rect = plugin->editorRect();
     if (!rect) return fail(pluginPath + ": the plug-in has no editor");
 

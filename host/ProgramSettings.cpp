@@ -31,3 +31,15 @@ bool ProgramSettings::applyTo(HostedPlugin& plugin, std::string& error) const {
     for (const auto& [index, value] : settings) plugin.setParameter(index, value);
     return true;
 }
+
+std::unique_ptr<HostedPlugin> ProgramSettings::openPlugin(const std::string& path, float rate,
+                                                          int blockFrames,
+                                                          std::string& error) const {
+    std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load(path, error);
+    if (!plugin) return nullptr;
+    plugin->open();
+    plugin->setSampleRate(rate);
+    plugin->setBlockSize(blockFrames);
+    if (!applyTo(*plugin, error)) return nullptr;
+    return plugin;
+}

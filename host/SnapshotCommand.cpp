@@ -22,12 +22,8 @@ int SnapshotCommand::run() {
         return 1;
     };
     std::string error;
-    std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load(pluginPath, error);
+    std::unique_ptr<HostedPlugin> plugin = settings.openPlugin(pluginPath, 44100.0f, 1024, error);
     if (!plugin) return fail(error);
-    plugin->open();
-    plugin->setSampleRate(44100.0f);
-    plugin->setBlockSize(1024);
-    if (!settings.applyTo(*plugin, error)) return fail(error);
     if (!plugin->editorRect()) return fail(pluginPath + ": the plug-in has no editor");
 
     plugin->openEditor(nullptr);
