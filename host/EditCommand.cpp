@@ -70,7 +70,8 @@ int EditCommand::run() {
         return 1;
     };
     std::string error;
-    std::unique_ptr<HostedPlugin> plugin = settings.openPlugin(pluginPath, kSampleRate, kBlockFrames, error);
+    std::unique_ptr<HostedPlugin> plugin =
+        settings.openPlugin(pluginPath, kSampleRate, kBlockFrames, error);
     if (!plugin) return fail(error);
     const std::optional<ERect> rect = plugin->editorRect();
     if (!rect) return fail(pluginPath + ": the plug-in has no editor");
