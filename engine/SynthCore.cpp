@@ -101,7 +101,10 @@ void SynthCore::resume() {
 
 void SynthCore::suspend() {
     resumed.store(false);
-    applyPendingParamChanges();
+    {
+        ScopedFloatControl floatControl;  // as the audio thread would have applied them
+        applyPendingParamChanges();
+    }
     AudioEffectX::suspend();
 }
 
@@ -216,7 +219,13 @@ void SynthCore::controllerChanged(int controller, float value) {
 }
 
 void SynthCore::notifyModules(VstInt32 index, float value) {
-    if (onAudioThread || !resumed.load()) {
+    if (onAudioThread) {  // inside our audio callback: denormals are flushed already
+        moduleRack->broadcastParamChanged(index, value);
+        return;
+    }
+    if (!resumed.load()) {
+        // Derived values come out as on the audio thread, denormals flushed.
+        ScopedFloatControl floatControl;
         moduleRack->broadcastParamChanged(index, value);
         return;
     }

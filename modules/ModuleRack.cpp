@@ -40,8 +40,6 @@ void ModuleRack::setSampleRate(std::int32_t rate) {
 }
 
 void ModuleRack::broadcastParamChanged(std::int32_t index, float value) {
-    // Derived values come out as on the audio thread, denormals flushed, whichever thread asks.
-    ScopedFloatControl floatControl;
     for (int i = 0; i < count; ++i) modules[i]->paramChanged(index, value);
 }
 

@@ -10,19 +10,9 @@
 
 #include "engine/ParamDef.h"
 #include "engine/SynthCore.h"
+#include "host/VstEventList.h"
 
 namespace {
-
-VstMidiEvent midiEvent(int delta, int status, int data1, int data2) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = delta;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    return event;
-}
 
 // The controllers the parameter table assigns, each once.
 const std::vector<int>& mappedControllers() {
@@ -87,7 +77,7 @@ void Performer::emitNote(int delta, EventBuffer& events) {
     if (on) {
         const int key = random.chance(0.7) ? random.between(36, 96) : random.between(0, 127);
         const int velocity = random.between(0, 127);  // 0 is a note-off
-        events.add(midiEvent(delta, 0x90 | channel, key, velocity));
+        events.add(makeMidiEvent(delta, 0x90 | channel, key, velocity));
         if (velocity > 0) {
             ++tally.noteOns;
             if (held[key]++ == 0) ++heldCount;
@@ -104,9 +94,9 @@ void Performer::emitNote(int delta, EventBuffer& events) {
             if (held[k] > 0 && skip-- == 0) key = k;
     }
     if (random.chance(0.5))
-        events.add(midiEvent(delta, 0x80 | channel, key, random.between(0, 127)));
+        events.add(makeMidiEvent(delta, 0x80 | channel, key, random.between(0, 127)));
     else
-        events.add(midiEvent(delta, 0x90 | channel, key, 0));
+        events.add(makeMidiEvent(delta, 0x90 | channel, key, 0));
     ++tally.noteOffs;
     if (held[key] > 0 && --held[key] == 0) --heldCount;
 }
@@ -137,7 +127,7 @@ void Performer::emitController(int delta, EventBuffer& events) {
         controller = random.between(0, 255);
         value = random.between(0, 255);
     }
-    events.add(midiEvent(delta, 0xB0 | channel, controller, value));
+    events.add(makeMidiEvent(delta, 0xB0 | channel, controller, value));
     ++tally.controllers;
 }
 
@@ -147,7 +137,7 @@ void Performer::emit(Stream stream, int delta, EventBuffer& events) {
     case Controllers: emitController(delta, events); break;
     case Bends: {
         const int bend = random.chance(0.1) ? 0x2000 : random.between(0, 0x3FFF);
-        events.add(midiEvent(delta, 0xE0 | random.between(0, 15), bend & 0x7F, bend >> 7));
+        events.add(makeMidiEvent(delta, 0xE0 | random.between(0, 15), bend & 0x7F, bend >> 7));
         ++tally.bends;
         break;
     }
@@ -155,7 +145,7 @@ void Performer::emit(Stream stream, int delta, EventBuffer& events) {
         static const int kStatus[] = {0xC0, 0xD0, 0xA0, 0xF8, 0xF0};
         const int status = kStatus[random.between(0, 4)];
         VstMidiEvent event =
-            midiEvent(delta, status < 0xF0 ? status | random.between(0, 15) : status,
+            makeMidiEvent(delta, status < 0xF0 ? status | random.between(0, 15) : status,
                       random.between(0, 127), random.between(0, 127));
         if (random.chance(0.2)) event.type = kVstSysExType;  // not MIDI: to be ignored
         events.add(event);
@@ -205,13 +195,13 @@ void Performer::planBlock(int frames, double sampleRate, bool quiet, EventBuffer
 void Performer::releaseAll(EventBuffer& events) {
     events.clear();
     for (int k = 0; k < 128; ++k) {
-        if (held[k] > 0) events.add(midiEvent(0, 0x80, k, 64));
+        if (held[k] > 0) events.add(makeMidiEvent(0, 0x80, k, 64));
         held[k] = 0;
     }
     heldCount = 0;
     for (int channel = 0; channel < 16; ++channel) {
-        events.add(midiEvent(0, 0xB0 | channel, 64, 0));
-        events.add(midiEvent(0, 0xB0 | channel, 123, 0));
+        events.add(makeMidiEvent(0, 0xB0 | channel, 64, 0));
+        events.add(makeMidiEvent(0, 0xB0 | channel, 123, 0));
     }
 }
 
