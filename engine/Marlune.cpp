@@ -1,6 +1,8 @@
 // Construction of the instrument: its modules, created in processing order, and their wiring.
 #include "engine/Marlune.h"
 
+#include "engine/PatchWiring.h"
+
 Marlune::Marlune(audioMasterCallback hostCallback)
     : SynthCore(hostCallback, kParamCount, kParamTable, "Marlune", "Marlune", "Tivrel") {
     setUniqueID(kUniqueId);
@@ -40,101 +42,19 @@ void Marlune::createModules() {
     lfo2 = std::make_unique<MoLfo>(this);
 }
 
+// The bindings of every input, in the order the patch lists them; the rack plays the effects.
 void Marlune::bindInputs() {
-    auto parameter = [this](const char* name) { return findParamInfo(name); };
-    VoiceAllocator& voices = allocator();
-
-    static const char* const kForm[] = {"Osc1Frm", "Osc2Frm", "Osc3Frm"};
-    static const char* const kTune[] = {"Osc1Tun", "Osc2Tun", "Osc3Tun"};
-    static const char* const kDetune[] = {"Detun1", "Detun2", "Detun3"};
-    static const char* const kPulseWidth[] = {"Osc1PW", "Osc2PW", "Osc3PW"};
-    static const char* const kLfo1On[] = {"Lfo1Osc1", "Lfo1Osc2", "Lfo1Osc3"};
-    static const char* const kLfo2On[] = {"Lfo2Osc1", "Lfo2Osc2", "Lfo2Osc3"};
-    for (int n = 0; n < kOscillators; ++n) {
-        MoOsc& osc = *oscillators[n];
-        osc.pitch.bind(&voices.pitchOut);
-        osc.form.bind(parameter(kForm[n]));
-        osc.tune.bind(parameter(kTune[n]));
-        osc.detune.bind(parameter(kDetune[n]));
-        osc.pulseWidth.bind(parameter(kPulseWidth[n]));
-        osc.lfo1.bind(&lfo1->out);
-        osc.lfo1On.bind(parameter(kLfo1On[n]));
-        osc.lfo1Dest.bind(parameter("Lfo1Moddest"));
-        osc.lfo1Level.bind(parameter("Lfo1Level"));
-        osc.lfo2.bind(&lfo2->out);
-        osc.lfo2On.bind(parameter(kLfo2On[n]));
-        osc.lfo2Dest.bind(parameter("Lfo2Moddest"));
-        osc.lfo2Level.bind(parameter("Lfo2Level"));
-    }
-
-    mixer->in1.bind(&oscillators[0]->out);
-    mixer->in2.bind(&oscillators[1]->out);
-    mixer->in3.bind(&oscillators[2]->out);
-    mixer->level1.bind(parameter("Osc1Vol"));
-    mixer->level2.bind(parameter("Osc1Vo2"));
-    mixer->level3.bind(parameter("Osc1Vo3"));
-
-    envelope->gate.bind(&voices.gateOut);
-    envelope->attack.bind(parameter("Attack"));
-    envelope->release.bind(parameter("Release"));
-
-    amplifier->in.bind(&mixer->out);
-    amplifier->gain.bind(&envelope->level);
-
-    filter->in.bind(&amplifier->out);
-    filter->pitch.bind(&voices.pitchOut);
-    filter->cutoff.bind(parameter("Cutoff"));
-    filter->resonance.bind(parameter("Reso"));
-    filter->lfo1.bind(&lfo1->out);
-    filter->lfo1Level.bind(parameter("Lfo1Level"));
-    filter->lfo1On.bind(parameter("Lfo1Filter"));
-    filter->lfo2.bind(&lfo2->out);
-    filter->lfo2Level.bind(parameter("Lfo2Level"));
-    filter->lfo2On.bind(parameter("Lfo2Filter"));
-
-    voiceSum->in.bind(&filter->out);
-
-    vocoder->modulator.bind(&rack().hostInput);
-    vocoder->carrier.bind(&voiceSum->out);
-    vocoder->follow.bind(parameter("Follow"));
-    vocoder->shift.bind(parameter("Shift"));
-    vocoder->mangle.bind(parameter("Mangle"));
-    ScalarInput* equaliser[] = {&vocoder->eq1, &vocoder->eq2, &vocoder->eq3,
-                                &vocoder->eq4, &vocoder->eq5, &vocoder->eq6};
-    static const char* const kEq[] = {"Eq1", "Eq2", "Eq3", "Eq4", "Eq5", "Eq6"};
-    for (int i = 0; i < 6; ++i) equaliser[i]->bind(parameter(kEq[i]));
-    vocoder->vocodedLevel.bind(parameter("MixDVocVol"));
-    vocoder->modulatorLevel.bind(parameter("MixModVol"));
-    vocoder->carrierLevel.bind(parameter("MixCarVol"));
-    vocoder->hpf.bind(parameter("HPF"));
-    vocoder->monitorCarrier.bind(parameter("MixMonCar"));
-    vocoder->monitorModulator.bind(parameter("MixMonMod"));
-    vocoder->intensity.bind(parameter("Intensity"));
-
-    effects->in.bind(&vocoder->out);
-    effects->chorusRate.bind(parameter("ChrsRat"));
-    effects->chorusLevel.bind(parameter("ChrsLv"));
-    effects->delayTime.bind(parameter("DlyTime"));
-    effects->delayFeedback.bind(parameter("DlyFbk"));
-    effects->delayLevel.bind(parameter("DlyLv"));
-    effects->reverbTime.bind(parameter("RevTime"));
-    effects->reverbLevel.bind(parameter("RevLevel"));
-    effects->reverbStereo.bind(parameter("RevStereo"));
-
+    VoiceChain chain{};
+    for (int n = 0; n < kOscillators; ++n) chain.oscillators[n] = oscillators[n].get();
+    chain.mixer = mixer.get();
+    chain.envelope = envelope.get();
+    chain.amplifier = amplifier.get();
+    chain.filter = filter.get();
+    chain.voiceSum = voiceSum.get();
+    chain.lfo1 = lfo1.get();
+    chain.lfo2 = lfo2.get();
+    wireVoiceChain(*this, chain);
+    wireVocoder(*this, *vocoder, voiceSum->out);
+    wireEffects(*this, *effects, vocoder->out);
     rack().output.bind(&effects->out);
-
-    MoLfo* lfos[] = {lfo1.get(), lfo2.get()};
-    static const char* const kLfoRate[] = {"Lfo1Freq", "Lfo2Freq"};
-    static const char* const kLfoForm[] = {"Lfo1Form", "Lfo2Form"};
-    static const char* const kLfoSync[] = {"Lfo1Sync", "Lfo2Sync"};
-    for (int n = 0; n < 2; ++n) {
-        lfos[n]->rate.bind(parameter(kLfoRate[n]));
-        lfos[n]->form.bind(parameter(kLfoForm[n]));
-        lfos[n]->sync.bind(parameter(kLfoSync[n]));
-    }
-
-    voices.glide.bind(parameter("Glide"));
-    voices.monoMode.bind(parameter("Mono"));
-    voices.bendRange.bind(parameter("BndRng"));
-    voices.activityA.bind(&envelope->level);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "effects/MoEffect.h"
+#include "engine/PatchWiring.h"
 #include "engine/SynthCore.h"
 #include "modules/MoEgAR.h"
 #include "modules/MoLfo.h"
@@ -19,7 +20,7 @@ public:
     static constexpr VstInt32 kUniqueId = fourCharCode('7', '9', '1', '5');
     static constexpr VstInt32 kProgramChunkSize = 2164;
     static constexpr VstInt32 kBankChunkSize = 21748;
-    static constexpr int kOscillators = 3;
+    static constexpr int kOscillators = VoiceChain::kOscillators;
 
     explicit Marlune(audioMasterCallback hostCallback);
     ~Marlune() override;

@@ -13,11 +13,12 @@ namespace {
 constexpr std::int32_t kOldProgramSize = 1204;  // ID word, 40 floats, 1040 ignored bytes
 constexpr std::int32_t kOldBankSize = 3604;     // ID word, 16 x 40 floats, 1040 ignored bytes
 constexpr int kOldValueCount = 40;
-constexpr int kInvertedParam = 12;  // stored as 1 - value in the float forms
-constexpr int kFactoryBankId = 218;
+constexpr int kInvertedParam = param::Osc3Frm;  // stored as 1 - value in the float forms
+constexpr int kFactoryBankId = MARLUNE_FACTORY_BANK_ID;  // "FXB" resource, numbered by the build
 constexpr std::size_t kFactoryChunkOffset = 160;
 
-// A key longer than this names no parameter (names have at most 31 characters).
+// Keys are cut to the 283 characters the chunk reader has always kept. A name has at most 31, so
+// a longer key names no parameter either way: it only reaches the "NotFound" message, cut.
 constexpr std::size_t kMaxKeyLength = 283;
 
 float readLittleEndianFloat(const unsigned char* bytes) {

@@ -1,15 +1,16 @@
-// The runtime record of one parameter, filled from its table row; `value` is the parameter's one
-// live normalized value, read by the modules through their inputs.
+// The runtime record of one parameter, filled from its table row; `value` (of the source it is) is
+// the parameter's one live normalized value, read by the modules through their inputs.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
 #include "engine/ParamDef.h"
+#include "modules/SignalInput.h"
 
 class CControl;
 
-struct ParamInfo {
+struct ParamInfo : ScalarSource {
     std::int32_t controlType = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -17,9 +18,6 @@ struct ParamInfo {
     char label[16] = {};
     char name[32] = {};
     const char* format = nullptr;
-    // Written by whichever thread sets the parameter, read by the audio thread: one aligned
-    // 32-bit float, accessed atomically so neither side ever sees a torn or stale-forever value.
-    std::atomic<float> value{0.0f};
     float defaultValue = 0;
     std::int32_t startAngle = 0;
     std::int32_t rangeAngle = 0;
@@ -36,5 +34,4 @@ struct ParamInfo {
     void fill(const ParamDef& row);
 };
 
-static_assert(std::atomic<float>::is_always_lock_free);
 static_assert(sizeof(std::atomic<float>) == 4);

@@ -49,6 +49,26 @@ private:
 constexpr double kMinSampleRate = 500.0;
 constexpr double kMaxSampleRate = 8388607.0;
 
+// The control clock: 500 steps a second, counted in 1/256 frames so that rates that are not a
+// multiple of 500 keep their average step length.
+constexpr std::int32_t kControlRate = 500;
+constexpr std::int32_t kClockUnitsPerFrame = 256;
+// The rate the engine assumes until the instrument sets 44100 Hz, once its modules exist.
+constexpr std::int32_t kConstructionRate = 48000;
+
+std::int32_t controlPeriodAt(std::int32_t sampleRate) {
+    return sampleRate * kClockUnitsPerFrame / kControlRate;
+}
+
+// Tempo in quarter notes a minute to quarter notes per control step: / 60 s / 500 steps.
+constexpr float kBeatsPerTickPerBpm = 3.3333334e-5f;  // 1 / 30000
+constexpr double kBeatsPerWholeNote = 4.0;
+constexpr double kSecondsPerMinute = 60.0;
+
+// Modules recompute every derived value and ignore which change called them: this index stands
+// for all the changes made since the last sub-block.
+constexpr VstInt32 kAllParams = -1;
+
 }  // namespace
 
 SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, const ParamDef* table,
@@ -57,19 +77,21 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
     copyText(effectName, effect, sizeof(effectName));
     copyText(productString, product, sizeof(productString));
     copyText(vendorString, vendor, sizeof(vendorString));
-    sampleRateInt = 48000;
-    samplesPerWholeNote = 2 * sampleRateInt;
+    sampleRateInt = kConstructionRate;
+    samplesPerWholeNote = samplesPerWholeNoteWithoutTempo();
     moduleRack = std::make_unique<ModuleRack>(this);
     voiceAllocator = std::make_unique<VoiceAllocator>();
     random.seed(5);
     ccMap = std::make_unique<MidiCcMap>(paramCount, table);
 
     for (int i = 0; i < kParamCount; ++i) paramInfos[i].fill(table[i]);
+    moduleRack->volume.bind(&paramInfos[param::Volume]);
+    moduleRack->pan.bind(&paramInfos[param::Pan]);
     for (auto& program : programs) program = std::make_unique<Program>();
     for (int channel = 0; channel < 16; ++channel) currentMidiProgram[channel] = channel;
 
-    controlPeriod = controlCounter = 48000 * 256 / 500;
-    maxSubBlock = controlPeriod >> 8;
+    controlPeriod = controlCounter = controlPeriodAt(kConstructionRate);
+    maxSubBlock = controlPeriod / kClockUnitsPerFrame;
     eventQueue.clear();
     framePosition = 0;
 
@@ -113,10 +135,10 @@ void SynthCore::setSampleRate(float rate) {
     if (!(rounded >= kMinSampleRate && rounded <= kMaxSampleRate)) return;  // keep the last rate
     AudioEffectX::setSampleRate(rate);
     sampleRateInt = static_cast<std::int32_t>(rounded);
-    controlPeriod = sampleRateInt * 256 / 500;  // one 500 Hz control step, in 1/256 frames
+    controlPeriod = controlPeriodAt(sampleRateInt);
     controlCounter = controlPeriod;
-    maxSubBlock = controlPeriod >> 8;
-    if (maxSubBlock >= 256) maxSubBlock = 256;
+    maxSubBlock = controlPeriod / kClockUnitsPerFrame;  // one control step's whole frames
+    if (maxSubBlock >= kMaxFrames) maxSubBlock = kMaxFrames;
     moduleRack->setSampleRate(sampleRateInt);
     voiceAllocator->setSampleRate(sampleRateInt);
 }
@@ -151,15 +173,16 @@ void SynthCore::refreshTiming() {
     const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
     // A tempo that is not a positive number cannot time anything: treat it as no information.
     if (time && time->tempo > 0.0 && std::isfinite(time->tempo)) {
-        beatsPerTick.store(static_cast<float>(time->tempo) * 3.3333334e-5f,  // tempo / 30000
+        beatsPerTick.store(static_cast<float>(time->tempo) * kBeatsPerTickPerBpm,
                            std::memory_order_relaxed);
-        const double wholeNote = std::trunc(static_cast<double>(sampleRateInt) * 240.0 / time->tempo);
+        const double wholeNote = std::trunc(static_cast<double>(sampleRateInt) *
+                                            (kBeatsPerWholeNote * kSecondsPerMinute) / time->tempo);
         samplesPerWholeNote = wholeNote < 2147483647.0 ? static_cast<std::int32_t>(wholeNote)
                                                        : 2147483647;
         songPosition = static_cast<float>(time->ppqPos);
     } else {
-        beatsPerTick.store(0.004f, std::memory_order_relaxed);
-        samplesPerWholeNote = 2 * sampleRateInt;
+        beatsPerTick.store(kBeatsPerTickWithoutTempo, std::memory_order_relaxed);
+        samplesPerWholeNote = samplesPerWholeNoteWithoutTempo();
         songPosition = 0.0f;
     }
 }
@@ -178,7 +201,7 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
         moduleRack->run(n, in0, in1, out0, out1, tick);
         voiceAllocator->tick(n, tick);
         if (tick) controlCounter += controlPeriod;
-        controlCounter -= n * 256;
+        controlCounter -= n * kClockUnitsPerFrame;
         framePosition += n;
         while (!eventQueue.empty() && framePosition >= eventQueue.front().deltaFrames)
             dispatchEvent(eventQueue.pop());
@@ -229,15 +252,12 @@ void SynthCore::notifyModules(VstInt32 index, float value) {
         moduleRack->broadcastParamChanged(index, value);
         return;
     }
-    pendingIndex.store(index, std::memory_order_relaxed);
-    pendingValue.store(value, std::memory_order_relaxed);
     paramsPending.store(true, std::memory_order_release);
 }
 
 void SynthCore::applyPendingParamChanges() {
     if (paramsPending.exchange(false, std::memory_order_acq_rel))
-        moduleRack->broadcastParamChanged(pendingIndex.load(std::memory_order_relaxed),
-                                          pendingValue.load(std::memory_order_relaxed));
+        moduleRack->broadcastParamChanged(kAllParams, 0.0f);
 }
 
 VstIntPtr SynthCore::vendorSpecific(VstInt32 index, VstIntPtr, void* ptr, float) {

@@ -12,13 +12,14 @@
 #include "engine/ParamInfo.h"
 #include "engine/Program.h"
 #include "engine/VoiceAllocator.h"
+#include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 #include "modules/Random15.h"
 #include "platform/vst/AudioEffectX.h"
 
 class GUIEditor;
 
-class SynthCore : public AudioEffectX {
+class SynthCore : public AudioEffectX, public ModuleOwner {
 public:
     static constexpr int kNumPrograms = 16;
     static constexpr int kNumInputs = 2;
@@ -82,12 +83,17 @@ public:
 
     const ParamInfo& paramInfo(int index) const { return paramInfos[index]; }
     VoiceAllocator& allocator() { return *voiceAllocator; }
-    ModuleRack& rack() { return *moduleRack; }
-    Random15& randomGenerator() { return random; }
-    float getBeatsPerTick() const { return beatsPerTick.load(std::memory_order_relaxed); }
-    std::int32_t getSamplesPerWholeNote() const { return samplesPerWholeNote; }
-    float getSongPosition() const { return songPosition; }
-    std::int32_t getSampleRateInt() const { return sampleRateInt; }
+
+    // What the modules read of their engine.
+    ModuleRack& rack() override { return *moduleRack; }
+    const std::int32_t* activeVoices() const override { return voiceAllocator->active; }
+    const std::int32_t* activeGroups() const override { return voiceAllocator->groupActive; }
+    float getBeatsPerTick() const override { return beatsPerTick.load(std::memory_order_relaxed); }
+    std::int32_t getSamplesPerWholeNote() const override { return samplesPerWholeNote; }
+    float getSongPosition() const override { return songPosition; }
+    std::int32_t getSampleRateInt() const override { return sampleRateInt; }
+    Random15& randomGenerator() override { return random; }
+
     std::int32_t getMaxSubBlock() const { return maxSubBlock; }
     std::int32_t getControlPeriod() const { return controlPeriod; }
 
@@ -98,9 +104,13 @@ protected:
     ParamInfo paramInfos[kParamCount];
     std::unique_ptr<Program> programs[kNumPrograms];
     std::int32_t sampleRateInt;
-    // 120 beats per minute until the host says otherwise; written by the audio thread, read by
-    // parameter changes on any thread.
-    std::atomic<float> beatsPerTick{0.004f};
+    // Without time information the engine plays at 120 quarter notes a minute: 2 a second over
+    // 500 control steps, and a whole note of two seconds.
+    static constexpr float kBeatsPerTickWithoutTempo = 0.004f;
+    std::int32_t samplesPerWholeNoteWithoutTempo() const { return 2 * sampleRateInt; }
+
+    // Written by the audio thread, read by parameter changes on any thread.
+    std::atomic<float> beatsPerTick{kBeatsPerTickWithoutTempo};
     std::int32_t samplesPerWholeNote;
     float songPosition = 0;
     std::unique_ptr<VoiceAllocator> voiceAllocator;
@@ -130,6 +140,4 @@ private:
     // audio thread before its next sub-block, never in the middle of one.
     std::atomic<bool> resumed{false};
     std::atomic<bool> paramsPending{false};
-    std::atomic<std::int32_t> pendingIndex{0};
-    std::atomic<float> pendingValue{0.0f};
 };

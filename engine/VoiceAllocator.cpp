@@ -37,6 +37,8 @@ void VoiceAllocator::noteOn(int k, int velocity) {
 
     int chosen = -1;
     std::int32_t oldest = -100000;
+    // From voice 7 down: the highest free voice takes the note, else the longest-released one
+    // (the first found on a tie).
     for (int i = kVoices - 1; i >= 0; --i) {
         if (!active[i]) {
             chosen = i;
@@ -65,6 +67,7 @@ void VoiceAllocator::noteOff(int k) {
         if (key[0] == k) release(0);
         return;
     }
+    // Every voice on its own: the order, 7 down to 0 as in the allocation scan, changes nothing.
     for (int i = kVoices - 1; i >= 0; --i) {
         if (heldVelocity[i] == 0.0f) {
             ++age[i];
@@ -105,6 +108,7 @@ void VoiceAllocator::tick(int, bool controlTick) {
     if (!controlTick) return;
     // One-pole glide, 500 updates a second: 1 is instant, 1/1000 a 2 s time constant.
     const float c = 1.0f / fastPow10(3.0f * glide());
+    // Every voice on its own: the order, 7 down to 0 as in the allocation scan, changes nothing.
     for (int i = kVoices - 1; i >= 0; --i) {
         glidedPitch[i] += (targetPitch[i] - glidedPitch[i]) * c;
         pitchOut[i] = glidedPitch[i] + bend;

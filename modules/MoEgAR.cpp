@@ -3,14 +3,15 @@
 
 #include <cmath>
 
-#include "engine/SynthCore.h"
+#include "modules/ModuleOwner.h"
+#include "modules/ModuleRack.h"
 #include "modules/NumericHelpers.h"
 
 namespace {
 constexpr float kLevelFloor = 1e-20f;  // below this a releasing level is exactly 0
 }
 
-MoEgAR::MoEgAR(SynthCore* synth) {
+MoEgAR::MoEgAR(ModuleOwner* synth) {
     gate.bind(nullptr);
     attack.bind(nullptr);
     release.bind(nullptr);
@@ -31,7 +32,8 @@ void MoEgAR::paramChanged(std::int32_t, float) {
 
 void MoEgAR::process(std::int32_t, bool controlTick) {
     if (!controlTick) return;
-    const std::int32_t* active = owner->allocator().active;
+    const std::int32_t* active = owner->activeVoices();
+    // Every voice on its own: the order, 7 down to 0 as the allocator scans, changes nothing.
     for (int i = kVoices - 1; i >= 0; --i) {
         if (!active[i]) continue;
         const float g = gate[i];

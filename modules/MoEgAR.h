@@ -8,13 +8,13 @@
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
-class SynthCore;
+class ModuleOwner;
 
 class MoEgAR final : public Module {
 public:
     enum Stage : std::int32_t { IdleOrRelease = 0, Attack = 1, Hold = 2 };
 
-    explicit MoEgAR(SynthCore* owner);
+    explicit MoEgAR(ModuleOwner* owner);
     ~MoEgAR() = default;
 
     void paramChanged(std::int32_t index, float value) override;
@@ -33,7 +33,7 @@ public:
     ScalarInput release;
 
 private:
-    SynthCore* owner;
+    ModuleOwner* owner;
     float attackStep = 1.0f;     // 1 / attackSteps
     float releaseFactor = 1.0f;  // level multiplier per control step while the gate is off
     std::int32_t attackSteps = 1;

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
-#include "engine/SynthCore.h"
+#include "modules/FoldShape.h"
+#include "modules/ModuleOwner.h"
+#include "modules/ModuleRack.h"
 #include "modules/NumericHelpers.h"
+#include "modules/Random15.h"
 
 namespace {
 
@@ -14,18 +17,17 @@ constexpr float kCyclesPerBeat[10] = {0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f, 3.0f
 // Free rate: noteFrequency(rate) / 50 Hz at 500 control steps a second, i.e. / 25000 per step.
 constexpr float kFreeRateDivisor = 25000.0f;
 
-// b = min(K2 - phase, max(K1 - phase, phase)) - 0.5 folds the phase into a triangle (or leaves a
-// ramp when K1 = 0, K2 = 2); the output is clip1((b - K4 b^3) K3).
-struct ShapeConstants {
-    float k1, k2, k3, k4;
-};
+// Shape constants (modules/FoldShape.h): with b the folded phase minus 0.5, the output is
+// clip1((b - K4 b^3) K3).
+constexpr float kLow = kTriangleMirrorLow, kHigh = kTriangleMirrorHigh;
+constexpr float kRampLow = kRampMirrorLow, kRampHigh = kRampMirrorHigh;
 constexpr ShapeConstants kShapes[6] = {
-    {0.0f, 0.0f, 0.0f, 0.0f},               // Rnd: unused, the constants stay as they were
-    {0.5f, 1.5f, 6.2831802f, 0.16666667f},  // Sin: b - b^3/6 times 2 pi, clipped at the peaks
-    {0.5f, 1.5f, 4.0f, 0.0f},               // Tri
-    {0.5f, 1.5f, 1000.0f, 0.0f},            // Sqr: 0.001-wide ramps around phases 0 and 1/2
-    {0.0f, 2.0f, 2.0f, 0.0f},               // Ramp: rising from -1 to +1
-    {0.0f, 2.0f, -2.0f, 0.0f},              // Saw: falling from +1 to -1
+    {0.0f, 0.0f, 0.0f, 0.0f},                 // Rnd: unused, the constants stay as they were
+    {kLow, kHigh, kShapeTwoPi, 0.16666667f},  // Sin: b - b^3/6 times 2 pi, clipped at the peaks
+    {kLow, kHigh, 4.0f, 0.0f},                // Tri
+    {kLow, kHigh, 1000.0f, 0.0f},             // Sqr: 0.001-wide ramps around phases 0 and 1/2
+    {kRampLow, kRampHigh, 2.0f, 0.0f},        // Ramp: rising from -1 to +1
+    {kRampLow, kRampHigh, -2.0f, 0.0f},       // Saw: falling from +1 to -1
 };
 
 // 16 uniform bits from the 15-bit generator: the 15 bits of one draw on top, and below them the
@@ -38,7 +40,7 @@ std::int32_t draw16(Random15& random) {
 
 }  // namespace
 
-MoLfo::MoLfo(SynthCore* synth) {
+MoLfo::MoLfo(ModuleOwner* synth) {
     for (ScalarInput* input : {&rate, &form, &sync}) input->bind(nullptr);
     owner = synth;
     owner->rack().addModule(this);

@@ -8,14 +8,14 @@
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
-class SynthCore;
+class ModuleOwner;
 
 class MoLfo final : public Module {
 public:
     // Form indices of the `form` input, truncScale(form, 5).
     enum Form : std::int32_t { Rnd = 0, Sin = 1, Tri = 2, Sqr = 3, Ramp = 4, Saw = 5 };
 
-    explicit MoLfo(SynthCore* owner);
+    explicit MoLfo(ModuleOwner* owner);
     ~MoLfo() = default;
 
     void paramChanged(std::int32_t index, float value) override;
@@ -34,7 +34,7 @@ public:
     ScalarInput sync;
 
 private:
-    SynthCore* owner;
+    ModuleOwner* owner;
     float cyclePhase = 0.0f;
     float increment = 0.0f;  // cycles per control step
     std::int32_t formIndex = Rnd;

@@ -1,7 +1,8 @@
 // The oscillator mixer: in1 0.4 level1 + in2 0.4 level2 + in3 level3 per voice.
 #include "modules/MoMix.h"
 
-#include "engine/SynthCore.h"
+#include "modules/ModuleOwner.h"
+#include "modules/ModuleRack.h"
 #include "modules/Quad.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr float kOscillatorScale = 0.4f;
 }  // namespace
 
-MoMix::MoMix(SynthCore* synth) {
+MoMix::MoMix(ModuleOwner* synth) {
     for (BufferInput* input : {&in1, &in2, &in3}) input->bind(nullptr);
     for (ScalarInput* input : {&level1, &level2, &level3}) input->bind(nullptr);
     owner = synth;
@@ -24,7 +25,7 @@ void MoMix::process(std::int32_t frames, bool) {
     const VoiceBuffer& a = in1.buffer();
     const VoiceBuffer& b = in2.buffer();
     const VoiceBuffer& c = in3.buffer();
-    const std::int32_t* groupActive = owner->allocator().groupActive;
+    const std::int32_t* groupActive = owner->activeGroups();
 
     for (int h = 0; h < 2; ++h) {
         const int lane = 4 * h;

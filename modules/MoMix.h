@@ -8,11 +8,11 @@
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
-class SynthCore;
+class ModuleOwner;
 
 class MoMix final : public Module {
 public:
-    explicit MoMix(SynthCore* owner);
+    explicit MoMix(ModuleOwner* owner);
     ~MoMix() = default;
 
     void process(std::int32_t frames, bool controlTick) override;
@@ -27,5 +27,5 @@ public:
     ScalarInput level3;
 
 private:
-    SynthCore* owner;
+    ModuleOwner* owner;
 };

@@ -1,24 +1,24 @@
 // The oscillator: control-rate pitch and pulse width, per-sample shaping on two Quads per frame.
 #include "modules/MoOsc.h"
 
-#include "engine/SynthCore.h"
+#include "modules/FoldShape.h"
+#include "modules/ModuleOwner.h"
+#include "modules/ModuleRack.h"
 #include "modules/NumericHelpers.h"
 #include "modules/Quad.h"
+#include "modules/Random15.h"
 
 namespace {
 
-// Shape constants K1..K4 of forms Sin, Tri, Sqr and Saw: b = min(K2 - x, max(K1 - x, x)) folds the
-// ramp x into a triangle (or leaves it a ramp when K1 = 0, K2 = 2), s = (b - 0.5) K3 scales it, and
-// s - K4 s^3 bends it.
-struct ShapeConstants {
-    float k1, k2, k3, k4;
-};
+// Shape constants of forms Sin, Tri, Sqr and Saw (modules/FoldShape.h): s = (b - 0.5) K3 scales
+// the folded ramp and s - K4 s^3 bends it, clipped to +-1.
+constexpr float kLow = kTriangleMirrorLow, kHigh = kTriangleMirrorHigh;
 constexpr ShapeConstants kShapes[5] = {
-    {0.0f, 0.0f, 0.0f, 0.0f},               // Rnd: unused, the constants stay as they were
-    {0.5f, 1.5f, 6.2831802f, 0.14749262f},  // Sin: 2 pi times the +-1/4 triangle, bent
-    {0.5f, 1.5f, 4.0f, 0.0f},               // Tri: +-1/4 scaled to +-1
-    {0.5f, 1.5f, 100000.0f, 0.0f},          // Sqr: the triangle driven hard into the clip
-    {0.0f, 2.0f, -2.0f, 0.0f},              // Saw: the ramp itself, falling from +1 to -1
+    {0.0f, 0.0f, 0.0f, 0.0f},                        // Rnd: unused, the constants stay as they were
+    {kLow, kHigh, kShapeTwoPi, 0.14749262f},         // Sin: 2 pi times the +-1/4 triangle, bent
+    {kLow, kHigh, 4.0f, 0.0f},                       // Tri: +-1/4 scaled to +-1
+    {kLow, kHigh, 100000.0f, 0.0f},                  // Sqr: the triangle driven hard into the clip
+    {kRampMirrorLow, kRampMirrorHigh, -2.0f, 0.0f},  // Saw: the ramp, falling from +1 to -1
 };
 
 constexpr float kDetuneSpan = 0.016666669f;  // 2/120 pitch units: detune 0..1 is -1..+1 semitone
@@ -30,7 +30,7 @@ enum Destination : std::int32_t { ToPitch = 0, ToPulseWidth = 1, ToAmplitude = 2
 
 }  // namespace
 
-MoOsc::MoOsc(SynthCore* synth) {
+MoOsc::MoOsc(ModuleOwner* synth) {
     for (VoiceInput* input : {&pitch, &lfo1, &lfo2}) input->bind(nullptr);
     for (ScalarInput* input : {&lfo1Dest, &lfo2Dest, &lfo1On, &lfo2On, &lfo1Level, &lfo2Level,
                                &form, &tune, &detune, &pulseWidth})
@@ -76,8 +76,9 @@ void MoOsc::controlStep() {
     const float widthMod1 = dest1 == ToPulseWidth ? mod1 * level1 : 0.0f;
     const float widthMod2 = dest2 == ToPulseWidth ? mod2 * level2 : 0.0f;
     const float rate = static_cast<float>(sampleRate);
-    const std::int32_t* active = owner->allocator().active;
+    const std::int32_t* active = owner->activeVoices();
 
+    // Every voice on its own: the order, 7 down to 0 as the allocator scans, changes nothing.
     for (int i = kVoices - 1; i >= 0; --i) {
         if (!active[i]) continue;  // an idle voice keeps what it had
         const float width = clamp(widthInput + widthMod1 + widthMod2, 0.0f, kMaxPulseWidth);
@@ -137,7 +138,7 @@ void MoOsc::renderNoise(int frames) {
     std::int32_t active[kVoices];
     float increment[kVoices], phase[kVoices], noise[kVoices], soundingPart[kVoices];
     for (int i = 0; i < kVoices; ++i) {
-        active[i] = owner->allocator().active[i];
+        active[i] = owner->activeVoices()[i];
         increment[i] = state.increment[i];
         phase[i] = state.phase[i];
         noise[i] = state.noise[i];

@@ -8,14 +8,14 @@
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
-class SynthCore;
+class ModuleOwner;
 
 class MoOsc final : public Module {
 public:
     // Waveform indices of the `form` input, truncScale(form, 4).
     enum Form : std::int32_t { Rnd = 0, Sin = 1, Tri = 2, Sqr = 3, Saw = 4 };
 
-    explicit MoOsc(SynthCore* owner);
+    explicit MoOsc(ModuleOwner* owner);
     ~MoOsc() = default;
 
     void paramChanged(std::int32_t index, float value) override;
@@ -68,7 +68,7 @@ private:
     void renderShaped(int frames);
     void renderNoise(int frames);
 
-    SynthCore* owner;
+    ModuleOwner* owner;
     std::int32_t formIndex = Rnd;
     float detuneOffset = 0.0f;
     float amplitude = 1.0f;

@@ -1,10 +1,11 @@
 // The voice summer: s = 0.5 ((p0 + p1) + (p2 + p3)) with the pair sums p_k = v_k + v_(k+4).
 #include "modules/MoPolyMix1.h"
 
-#include "engine/SynthCore.h"
+#include "modules/ModuleOwner.h"
+#include "modules/ModuleRack.h"
 #include "modules/Quad.h"
 
-MoPolyMix1::MoPolyMix1(SynthCore* synth) {
+MoPolyMix1::MoPolyMix1(ModuleOwner* synth) {
     in.bind(nullptr);
     owner = synth;
     owner->rack().addModule(this);

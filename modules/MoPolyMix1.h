@@ -8,11 +8,11 @@
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
-class SynthCore;
+class ModuleOwner;
 
 class MoPolyMix1 final : public Module {
 public:
-    explicit MoPolyMix1(SynthCore* owner);
+    explicit MoPolyMix1(ModuleOwner* owner);
     ~MoPolyMix1() = default;
 
     void process(std::int32_t frames, bool controlTick) override;
@@ -22,5 +22,5 @@ public:
     BufferInput in;
 
 private:
-    SynthCore* owner;
+    ModuleOwner* owner;
 };

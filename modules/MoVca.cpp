@@ -1,10 +1,11 @@
 // The amplifier: per-voice gain ramps from the last sub-block's gain to the envelope level.
 #include "modules/MoVca.h"
 
-#include "engine/SynthCore.h"
+#include "modules/ModuleOwner.h"
+#include "modules/ModuleRack.h"
 #include "modules/Quad.h"
 
-MoVca::MoVca(SynthCore* synth) {
+MoVca::MoVca(ModuleOwner* synth) {
     in.bind(nullptr);
     gain.bind(nullptr);
     owner = synth;
@@ -12,7 +13,7 @@ MoVca::MoVca(SynthCore* synth) {
 }
 
 void MoVca::process(std::int32_t frames, bool) {
-    const std::int32_t* active = owner->allocator().active;
+    const std::int32_t* active = owner->activeVoices();
     const float frameCount = static_cast<float>(frames);
     alignas(16) float delta[kVoices];
     for (int i = 0; i < kVoices; ++i) {

@@ -8,11 +8,11 @@
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
-class SynthCore;
+class ModuleOwner;
 
 class MoVca final : public Module {
 public:
-    explicit MoVca(SynthCore* owner);
+    explicit MoVca(ModuleOwner* owner);
     ~MoVca() = default;
 
     void process(std::int32_t frames, bool controlTick) override;
@@ -26,7 +26,7 @@ public:
     VoiceInput gain;
 
 private:
-    SynthCore* owner;
+    ModuleOwner* owner;
     alignas(16) float currentGain[kVoices] = {};
     alignas(16) float targetGain[kVoices] = {};
 };

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "engine/SynthCore.h"
+#include "modules/ModuleOwner.h"
+#include "modules/ModuleRack.h"
 #include "modules/NumericHelpers.h"
 #include "modules/Quad.h"
 
@@ -13,7 +14,7 @@ constexpr double kResonanceScale = 1.386249;  // e^((1 - p) 1.386249): 4 at p = 
 constexpr float kClipCubic = 0.14815f;        // c - 0.14815 c^3 maps +-1.5 to +-1.0, flat there
 }  // namespace
 
-MoVcf::MoVcf(SynthCore* synth) {
+MoVcf::MoVcf(ModuleOwner* synth) {
     in.bind(nullptr);
     for (VoiceInput* input : {&pitch, &lfo1, &lfo2}) input->bind(nullptr);
     for (ScalarInput* input :
@@ -47,7 +48,8 @@ void MoVcf::updateCoefficients() {
     const float offset = cutoff() - 0.5f;
     const float resonanceAmount = resonance();
     const float rate = static_cast<float>(sampleRate);
-    const std::int32_t* active = owner->allocator().active;
+    const std::int32_t* active = owner->activeVoices();
+    // Every voice on its own: the order, 7 down to 0 as the allocator scans, changes nothing.
     for (int i = kVoices - 1; i >= 0; --i) {
         if (!active[i]) continue;  // an idle voice keeps its coefficients
         const float c = pitch[i] + offset + lfo1[i] * lfo1Depth + lfo2[i] * lfo2Depth;

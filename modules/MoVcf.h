@@ -8,14 +8,14 @@
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
-class SynthCore;
+class ModuleOwner;
 
 class MoVcf final : public Module {
 public:
     // Filter modes, 2 - truncScale(mode, 2); Unset until the first paramChanged.
     enum Mode : std::int32_t { HighPass = 0, BandPass = 1, LowPass = 2, Unset = -1 };
 
-    explicit MoVcf(SynthCore* owner);
+    explicit MoVcf(ModuleOwner* owner);
     ~MoVcf() = default;
 
     void paramChanged(std::int32_t index, float value) override;
@@ -63,7 +63,7 @@ private:
     void updateCoefficients();
     void clearState();
 
-    SynthCore* owner;
+    ModuleOwner* owner;
     float lfo1Depth = 0.0f;  // cutoff modulation depths, pitch units
     float lfo2Depth = 0.0f;
     VoiceState state = {};

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/SynthCore.h"
 #include "modules/FloatControl.h"
 #include "modules/Module.h"
 #include "modules/NumericHelpers.h"
@@ -26,7 +25,7 @@ float admitInput(float x) {
 
 }  // namespace
 
-ModuleRack::ModuleRack(SynthCore* engine) : owner(engine) {}
+ModuleRack::ModuleRack(ModuleOwner* engine) : owner(engine) {}
 
 void ModuleRack::addModule(Module* module) {
     assert(count < kMaxModules);
@@ -59,10 +58,10 @@ void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, 
 
     for (int i = 0; i < count; ++i) modules[i]->process(n, controlTick);
 
-    const float gain = owner->paramInfo(param::Volume).value.load(std::memory_order_relaxed) * 2.0f;
-    const float pan = owner->paramInfo(param::Pan).value.load(std::memory_order_relaxed);
-    const float gainLeft = (1.0f - pan) * gain;
-    const float gainRight = pan * gain;
+    const float gain = volume() * 2.0f;
+    const float panning = pan();
+    const float gainLeft = (1.0f - panning) * gain;
+    const float gainRight = panning * gain;
     const StereoBuffer& source = output.buffer();
     for (int f = 0; f < n; ++f) {
         out0[f] = softClip(source.left(f) * gainLeft);

@@ -7,13 +7,13 @@
 #include "modules/SignalInput.h"
 
 class Module;
-class SynthCore;
+class ModuleOwner;
 
 class ModuleRack {
 public:
     static constexpr int kMaxModules = 20;
 
-    explicit ModuleRack(SynthCore* owner);
+    explicit ModuleRack(ModuleOwner* owner);
 
     // Registration order is processing order.
     void addModule(Module* module);
@@ -29,9 +29,12 @@ public:
 
     StereoInput output;
     StereoBuffer hostInput;
+    // The output stage's gain and balance: the engine binds its "Volume" and "Pan".
+    ScalarInput volume;
+    ScalarInput pan;
 
 private:
-    SynthCore* owner;
+    ModuleOwner* owner;
     Module* modules[kMaxModules] = {};
     std::int32_t kinds[kMaxModules] = {};
     std::int32_t count = 0;

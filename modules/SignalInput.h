@@ -4,7 +4,6 @@
 
 #include <atomic>
 
-#include "engine/ParamInfo.h"
 #include "modules/Buffers.h"
 
 // Shared defaults, never written.
@@ -13,8 +12,15 @@ extern const VoiceValues zeroVoices;
 extern const VoiceBuffer silentVoiceBuffer;
 extern const StereoBuffer silentStereoBuffer;
 
-// A parameter-shaped record holding a fixed value, so an input binds to it as to a parameter.
-struct ConstSource : ParamInfo {
+// What a scalar input reads: one live normalized value, written by whichever thread sets it and
+// read by the audio thread. The engine's parameter records are sources of this kind.
+struct ScalarSource {
+    std::atomic<float> value{0.0f};
+};
+static_assert(std::atomic<float>::is_always_lock_free);
+
+// A source holding a fixed value, so an input binds to it as to a parameter.
+struct ConstSource : ScalarSource {
     explicit ConstSource(float fixedValue) { value.store(fixedValue, std::memory_order_relaxed); }
 };
 extern const ConstSource constSourceHalf;  // 0.5
@@ -23,7 +29,7 @@ extern const ConstSource constSourceOne;   // 1.0
 // Reads the live normalized value of a parameter (or constant) record.
 class ScalarInput {
 public:
-    void bind(const ParamInfo* record) { source = record ? &record->value : &zeroScalar; }
+    void bind(const ScalarSource* record) { source = record ? &record->value : &zeroScalar; }
     float operator()() const { return source->load(std::memory_order_relaxed); }
 
 private:

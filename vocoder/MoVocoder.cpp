@@ -6,7 +6,8 @@
 #include <new>
 #include <utility>
 
-#include "engine/SynthCore.h"
+#include "modules/ModuleOwner.h"
+#include "modules/ModuleRack.h"
 #include "modules/NumericHelpers.h"
 #include "modules/Quad.h"
 #include "vocoder/MirroredQuad.h"
@@ -19,7 +20,10 @@ constexpr std::align_val_t kFrameAlignment{16};  // for the four-float stages of
 constexpr int kTopBin = 255;     // bins 1..255 carry the envelopes; 0 and 256 stay empty
 constexpr float kFloor = 1e-4f;  // keeps the envelopes, and the whitening divisor, off zero
 constexpr float kEnvelopeCeiling = 40.0f;  // envelopes saturate at 40, reached from A = 60
-constexpr float kOverlapGain = 0.0039f;    // stands in for 1/256, the inverse transform's gain
+// Stands in for 1/256 = 0.00390625, the inverse transform's missing gain. Not exact: the carrier
+// reaches the vocoded output at 0.0039 x 256 = 0.9984 (-0.014 dB), the level every stored sound
+// was voiced at, so exactly 1/256 would change every render.
+constexpr float kOverlapGain = 0.0039f;
 
 // The magnitude of bin k of a spectrum in the transform's layout.
 float magnitude(const float* spectrum, int k) {
@@ -59,7 +63,7 @@ void followEnvelope(float* envelope, const float* magnitudes, float followFactor
 
 }  // namespace
 
-MoVocoder::MoVocoder(SynthCore* engine) : owner(engine) {
+MoVocoder::MoVocoder(ModuleOwner* engine) : owner(engine) {
     frameBlock = static_cast<float*>(
         ::operator new(sizeof(float) * kFrameBuffers * kFrameSize, kFrameAlignment));
     std::fill_n(frameBlock, kFrameBuffers * kFrameSize, 0.0f);
@@ -170,13 +174,13 @@ void MoVocoder::process(std::int32_t frames, bool) {
     float inPrev = x1, inPrev2 = x2, outPrev = y1, outPrev2 = y2;
     int position = framePos;
     int ring = readPos;
-    // Float indices into the input buffers: every call reads from frame 0 of its sub-block.
-    int carrierPos = 0;
-    int modulatorPos = 0;
+    // Float index of the current frame's left sample in both input buffers: every call reads
+    // from frame 0 of its sub-block.
+    int inputPos = 0;
 
     for (int i = 0; i < frames; ++i) {
-        const float c = carrierIn[carrierPos];
-        const float m = (modulatorIn[modulatorPos] + modulatorIn[modulatorPos + 1]) * 0.5f;
+        const float c = carrierIn[inputPos];
+        const float m = (modulatorIn[inputPos] + modulatorIn[inputPos + 1]) * 0.5f;
 
         const int slot = bitReverse9[position];
         carrierFrame[slot] = c * carrierWindow[position];
@@ -204,8 +208,7 @@ void MoVocoder::process(std::int32_t frames, bool) {
         output[2 * i] = s;
         output[2 * i + 1] = s;
 
-        carrierPos += 2;
-        modulatorPos += 2;
+        inputPos += 2;
         ring = (ring + 1) & (kRingSize - 1);
         if (++position == kFrameSize) {
             processFrame(followFactor);

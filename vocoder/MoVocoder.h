@@ -7,7 +7,7 @@
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
-class SynthCore;
+class ModuleOwner;
 
 class MoVocoder final : public Module {
 public:
@@ -17,7 +17,7 @@ public:
     static constexpr int kBins = 257;  // 0..256; bins 1..255 carry the envelopes
 
     // Takes the owner's sample rate once, registers with its rack, computes the derived settings.
-    explicit MoVocoder(SynthCore* owner);
+    explicit MoVocoder(ModuleOwner* owner);
     ~MoVocoder();
     MoVocoder(const MoVocoder&) = delete;
     MoVocoder& operator=(const MoVocoder&) = delete;
@@ -66,7 +66,7 @@ private:
     void processFrame(float followFactor);
     void computeBandTargets(float intensityValue);
 
-    SynthCore* owner;
+    ModuleOwner* owner;
     float* frameBlock;  // the four frame buffers below, one 16-byte-aligned block
     float* carrierFrame;
     float* carrierNext;

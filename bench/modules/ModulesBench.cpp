@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modules/FloatControl.h"
-#include "tests/modules/VoiceChainSynth.h"
+#include "tests/engine/VoiceChainSynth.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <random>
 
+#include "engine/PatchWiring.h"
 #include "modules/FloatControl.h"
 #include "tests/engine/TestSynth.h"
-#include "tests/vocoder/VocoderBindings.h"
 #include "vocoder/MoVocoder.h"
 #include "vocoder/RealFft512.h"
 
@@ -57,7 +57,7 @@ BENCHMARK(BM_RealFft512Inverse);
 void BM_RealFft512Pair(benchmark::State& state) { transformFrame<transformPair>(state, 3); }
 BENCHMARK(BM_RealFft512Pair);
 
-// A vocoder bound to an engine's parameters, with noise on both signal inputs.
+// A vocoder wired to an engine's parameters, with noise on both signal inputs.
 struct VocoderBench {
     TestSynth synth{RecordingHost::callback, true};
     MoVocoder vocoder{&synth};
@@ -69,9 +69,8 @@ struct VocoderBench {
         std::uniform_real_distribution<float> uniform(-0.5f, 0.5f);
         for (float& x : carrier.data) x = uniform(generator);
         for (float& x : modulator.data) x = uniform(generator);
-        vocoder.carrier.bind(&carrier);
+        wireVocoder(synth, vocoder, carrier);
         vocoder.modulator.bind(&modulator);
-        bindToParameters(vocoder, synth);
         // Everything that costs: mangling, whitening, the high-pass and all three mix levels.
         synth.setParameter(param::Mangle, 0.5f);
         synth.setParameter(param::Intensity, 0.8f);

@@ -1,6 +1,7 @@
 // Voice assignment, stealing, mono legato, sustain, glide and bend.
 #include <gtest/gtest.h>
 
+#include "engine/ParamInfo.h"
 #include "engine/VoiceAllocator.h"
 #include "modules/NumericHelpers.h"
 

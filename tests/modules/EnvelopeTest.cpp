@@ -11,8 +11,8 @@ namespace {
 constexpr float kVelocityScale = 0.007874016f;  // 1/127, as the allocator scales velocities
 
 struct Envelope : ::testing::Test {
-    ModuleTestSynth synth;
-    MoEgAR envelope{&synth};
+    TestOwner owner;
+    MoEgAR envelope{&owner};
     VoiceValues gate;
     Knob attack{0.0f}, release{0.0f};
 
@@ -21,7 +21,7 @@ struct Envelope : ::testing::Test {
         envelope.attack.bind(&attack);
         envelope.release.bind(&release);
         envelope.paramChanged(0, 0.0f);
-        synth.setAllVoicesActive();
+        owner.setAllVoicesActive();
     }
     void step(int count = 1) {
         for (int i = 0; i < count; ++i) envelope.process(88, true);
@@ -47,7 +47,7 @@ TEST_F(Envelope, AttackLengths) {
 }
 
 TEST_F(Envelope, ConstructorComputesTheDefaults) {
-    MoEgAR fresh(&synth);  // inputs unbound: attack 0, release 0
+    MoEgAR fresh(&owner);  // inputs unbound: attack 0, release 0
     EXPECT_EQ(fresh.attackLengthSteps(), 1);
     EXPECT_FLOAT_EQ(fresh.releaseFactorPerStep(), std::pow(0.01f, 0.01f));
 }
@@ -182,7 +182,7 @@ TEST_F(Envelope, GateAboveOneNeverLiftsTheLevelAboveOne) {
 }
 
 TEST_F(Envelope, IdleVoicesAreNotTouched) {
-    synth.setActiveVoices({2});
+    owner.setActiveVoices({2});
     for (int i = 0; i < kVoices; ++i) gate[i] = 1.0f;
     step(3);
     for (int i = 0; i < kVoices; ++i) {

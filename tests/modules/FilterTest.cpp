@@ -14,8 +14,8 @@ namespace {
 float pitchOf(double hz) { return static_cast<float>((std::log2(hz) - 3.0) / 10.0); }
 
 struct Filter : ::testing::Test {
-    ModuleTestSynth synth;
-    MoVcf vcf{&synth};
+    TestOwner owner;
+    MoVcf vcf{&owner};
     VoiceBuffer input;
     VoiceValues pitch, lfo1, lfo2;
     Knob cutoff{0.5f}, resonance{0.0f}, mode{0.0f};
@@ -34,7 +34,7 @@ struct Filter : ::testing::Test {
         vcf.lfo2Level.bind(&lfo2Level);
         vcf.lfo2On.bind(&lfo2On);
         vcf.paramChanged(0, 0.0f);
-        synth.setAllVoicesActive();
+        owner.setAllVoicesActive();
     }
     void changed() { vcf.paramChanged(0, 0.0f); }
     void fillInput(float (*signal)(int frame, int voice)) {
@@ -89,7 +89,7 @@ TEST_F(Filter, CoefficientsAtTheTop8192Hz) {
 }
 
 TEST_F(Filter, CutoffHalfFollowsTheNote) {
-    for (int i = 0; i < kVoices; ++i) pitch[i] = VoiceAllocator::keyPitch(69);
+    for (int i = 0; i < kVoices; ++i) pitch[i] = keyPitch(69);
     vcf.process(1, true);
     EXPECT_NEAR(vcf.feedbackPole(0), lowPassAt(440.0).k, 1e-6);
     EXPECT_EQ(vcf.feedbackGain(0), 0.0f);  // resonance 0: no feedback
@@ -226,7 +226,7 @@ TEST_F(Filter, FullResonanceRingsLongAfterAnImpulse) {
 }
 
 TEST_F(Filter, NeverActiveVoicesOutputZero) {
-    synth.setActiveVoices({1, 6});
+    owner.setActiveVoices({1, 6});
     for (int i = 0; i < kVoices; ++i) pitch[i] = 0.6f;
     resonance.set(1.0f);
     fillInput([](int f, int) { return (f & 1) ? 1.0f : -0.3f; });
@@ -243,7 +243,7 @@ TEST_F(Filter, NeverActiveVoicesOutputZero) {
 }
 
 TEST_F(Filter, UnsetModeStaysSilentUntilTheFirstParameterChange) {
-    MoVcf fresh(&synth);
+    MoVcf fresh(&owner);
     EXPECT_EQ(fresh.filterMode(), MoVcf::Unset);
     fresh.in.bind(&input);
     fillInput([](int, int) { return 1.0f; });

@@ -6,7 +6,6 @@
 
 #include "modules/MoLfo.h"
 #include "tests/modules/ModuleTestSupport.h"
-#include "tests/modules/VoiceChainSynth.h"
 
 namespace {
 
@@ -14,8 +13,8 @@ namespace {
 constexpr float kRnd = 0.0f, kSin = 0.2f, kTri = 0.4f, kSqr = 0.6f, kRamp = 0.8f, kSaw = 1.0f;
 
 struct Lfo : ::testing::Test {
-    ModuleTestSynth synth;
-    MoLfo lfo{&synth};
+    TestOwner owner;
+    MoLfo lfo{&owner};
     Knob rate{0.5f}, form{kTri}, sync{0.0f};
 
     Lfo() {
@@ -90,57 +89,27 @@ TEST_F(Lfo, BackwardSongPositionRestartsTheCycle) {
     sync.set(1.0f);
     rate.set(0.35f);
     lfo.paramChanged(0, 0.0f);
-    synth.setSongPosition(16.0f);
+    owner.setSongPosition(16.0f);
     step(30);
     EXPECT_GT(lfo.phase(), 0.1f);
-    synth.setSongPosition(0.0f);  // transport looped back
+    owner.setSongPosition(0.0f);  // transport looped back
     step();
     EXPECT_EQ(lfo.phase(), 0.0f);
     EXPECT_EQ(lfo.out[0], 0.0f);  // Tri at phase 0
     step();
     EXPECT_FLOAT_EQ(lfo.phase(), 0.004f);
-    synth.setSongPosition(32.0f);  // forward jumps change nothing
+    owner.setSongPosition(32.0f);  // forward jumps change nothing
     step();
     EXPECT_FLOAT_EQ(lfo.phase(), 0.008f);
 }
 
 TEST_F(Lfo, FreeModeIgnoresTheSongPosition) {
-    synth.setSongPosition(16.0f);
+    owner.setSongPosition(16.0f);
     step(10);
     const float before = lfo.phase();
-    synth.setSongPosition(0.0f);
+    owner.setSongPosition(0.0f);
     step();
     EXPECT_FLOAT_EQ(lfo.phase(), before + lfo.phaseIncrement());
-}
-
-TEST_F(Lfo, BackwardJumpFromTheHostRestartsTheCycle) {
-    TimedHost::reset(120.0, 16.0);
-    VoiceChainSynth chain(TimedHost::callback);
-    chain.set(param::Lfo1Sync, 1.0f);
-    chain.set(param::Lfo1Freq, 0.35f);
-    MoLfo& lfo1 = chain.lfo[0];
-    EXPECT_FLOAT_EQ(lfo1.phaseIncrement(), 0.004f);
-    for (int i = 0; i < 40; ++i) chain.render(88);
-    EXPECT_GT(lfo1.phase(), 0.1f);
-    TimedHost::time.ppqPos = 0.0;
-    ASSERT_TRUE(chain.nextSubBlockTicks());
-    chain.render(88);
-    EXPECT_EQ(lfo1.phase(), 0.0f);
-    TimedHost::time.ppqPos = 64.0;
-    chain.render(88);
-    EXPECT_FLOAT_EQ(lfo1.phase(), 0.004f);
-}
-
-TEST_F(Lfo, HostTempoReachesTheIncrementAtTheNextParameterChange) {
-    TimedHost::reset(150.0, 0.0);
-    VoiceChainSynth chain(TimedHost::callback);
-    chain.set(param::Lfo1Sync, 1.0f);
-    chain.set(param::Lfo1Freq, 0.35f);
-    EXPECT_FLOAT_EQ(chain.lfo[0].phaseIncrement(), 0.004f);  // no sub-block yet: 120 BPM
-    chain.render(88);
-    EXPECT_FLOAT_EQ(chain.lfo[0].phaseIncrement(), 0.004f);
-    chain.set(param::Lfo1Freq, 0.35f);
-    EXPECT_FLOAT_EQ(chain.lfo[0].phaseIncrement(), 150.0f * 3.3333334e-5f);
 }
 
 TEST_F(Lfo, ShapesOverOneCycle) {
@@ -184,7 +153,7 @@ TEST_F(Lfo, SinSitsAtItsPeaksForAbout36PercentOfTheCycle) {
 TEST_F(Lfo, RndChangesEveryHalfCycleAndOnlyThen) {
     form.set(kRnd);
     lfo.paramChanged(0, 0.0f);
-    Random15 generator = synth.randomGenerator();
+    Random15 generator = owner.randomGenerator();
     float phase = lfo.phase();
     float held = 0.0f;
     int changes = 0;

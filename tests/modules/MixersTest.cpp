@@ -14,8 +14,8 @@ void fill(VoiceBuffer& buffer, float value) {
 }
 
 struct Mixer : ::testing::Test {
-    ModuleTestSynth synth;
-    MoMix mix{&synth};
+    TestOwner owner;
+    MoMix mix{&owner};
     VoiceBuffer a, b, c;
     Knob level1{1.0f}, level2{1.0f}, level3{1.0f};
 
@@ -33,14 +33,14 @@ struct Mixer : ::testing::Test {
 };
 
 TEST_F(Mixer, LevelsOneGive04Plus04Plus1) {
-    synth.setAllVoicesActive();
+    owner.setAllVoicesActive();
     mix.process(88, true);
     for (int f = 0; f < 88; ++f)
         for (int v = 0; v < kVoices; ++v) EXPECT_FLOAT_EQ(mix.out.frame(f)[v], 1.8f);
 }
 
 TEST_F(Mixer, EachInputHasItsOwnScale) {
-    synth.setAllVoicesActive();
+    owner.setAllVoicesActive();
     fill(b, 0.0f);
     fill(c, 0.0f);
     level1.set(0.5f);
@@ -54,15 +54,15 @@ TEST_F(Mixer, EachInputHasItsOwnScale) {
 }
 
 TEST_F(Mixer, IdleGroupsWriteZeros) {
-    synth.setAllVoicesActive();
+    owner.setAllVoicesActive();
     mix.process(256, false);
-    synth.setActiveVoices({});
+    owner.setActiveVoices({});
     mix.process(256, false);
     for (float s : mix.out.data) EXPECT_EQ(s, 0.0f);
 }
 
 TEST_F(Mixer, OneActiveVoiceMixesItsWholeGroup) {
-    synth.setActiveVoices({2});
+    owner.setActiveVoices({2});
     for (int f = 0; f < 88; ++f)
         for (int v = 0; v < kVoices; ++v) a.frame(f)[v] = static_cast<float>(v + 1);
     fill(b, 0.0f);
@@ -74,15 +74,15 @@ TEST_F(Mixer, OneActiveVoiceMixesItsWholeGroup) {
 }
 
 TEST_F(Mixer, UnboundInputsMixToSilence) {
-    MoMix fresh(&synth);
-    synth.setAllVoicesActive();
+    MoMix fresh(&owner);
+    owner.setAllVoicesActive();
     fresh.process(256, false);
     for (float s : fresh.out.data) EXPECT_EQ(s, 0.0f);
 }
 
 struct Amplifier : ::testing::Test {
-    ModuleTestSynth synth;
-    MoVca vca{&synth};
+    TestOwner owner;
+    MoVca vca{&owner};
     VoiceBuffer input;
     VoiceValues gain;
 
@@ -90,7 +90,7 @@ struct Amplifier : ::testing::Test {
         vca.in.bind(&input);
         vca.gain.bind(&gain);
         fill(input, 1.0f);
-        synth.setAllVoicesActive();
+        owner.setAllVoicesActive();
     }
 };
 
@@ -133,7 +133,7 @@ TEST_F(Amplifier, VectorLoopMatchesTheScalarReference) {
 TEST_F(Amplifier, IdleVoicesKeepTheirGain) {
     for (int i = 0; i < kVoices; ++i) gain[i] = 0.5f;
     vca.process(88, true);
-    synth.setActiveVoices({0, 1, 2, 3, 4, 5, 7});
+    owner.setActiveVoices({0, 1, 2, 3, 4, 5, 7});
     for (int i = 0; i < kVoices; ++i) gain[i] = 1.0f;
     vca.process(88, true);
     for (int f = 0; f < 88; ++f) EXPECT_EQ(vca.out.frame(f)[6], 0.5f);
@@ -146,15 +146,15 @@ TEST_F(Amplifier, AVoiceReleasedToZeroKeepsExactlyZero) {
     vca.process(88, true);
     for (int i = 0; i < kVoices; ++i) gain[i] = 0.0f;
     vca.process(37, true);
-    synth.setActiveVoices({});
+    owner.setActiveVoices({});
     vca.process(88, false);
     for (int f = 0; f < 88; ++f)
         for (int v = 0; v < kVoices; ++v) EXPECT_EQ(vca.out.frame(f)[v], 0.0f);
 }
 
 struct VoiceSum : ::testing::Test {
-    ModuleTestSynth synth;
-    MoPolyMix1 sum{&synth};
+    TestOwner owner;
+    MoPolyMix1 sum{&owner};
     VoiceBuffer input;
 
     VoiceSum() { sum.in.bind(&input); }

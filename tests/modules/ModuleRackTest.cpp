@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "tests/engine/TestSynth.h"
+#include "modules/Module.h"
+#include "tests/modules/ModuleTestSupport.h"
 
 namespace {
 
@@ -29,12 +30,17 @@ private:
 };
 
 struct RackTest : ::testing::Test {
-    TestSynth synth;
+    TestOwner owner;
+    Knob volume{0.5f}, pan{0.5f};
+    RackTest() {
+        owner.rack().volume.bind(&volume);
+        owner.rack().pan.bind(&pan);
+    }
     std::vector<int> order;
     std::vector<std::unique_ptr<ConstantModule>> modules;
 
     ConstantModule& add(int id) {
-        modules.push_back(std::make_unique<ConstantModule>(synth.rack(), order, id));
+        modules.push_back(std::make_unique<ConstantModule>(owner.rack(), order, id));
         return *modules.back();
     }
     float in[2][256] = {};
@@ -45,7 +51,7 @@ struct RackTest : ::testing::Test {
         const float* in1 = in[1];
         float* out0 = out[0];
         float* out1 = out[1];
-        synth.rack().run(n, in0, in1, out0, out1, false);
+        owner.rack().run(n, in0, in1, out0, out1, false);
         EXPECT_EQ(in0, in[0] + n);
         EXPECT_EQ(out1, out[1] + n);
     }
@@ -57,7 +63,7 @@ TEST_F(RackTest, ModulesRunInRegistrationOrder) {
     run(10);
     run(1);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
-    EXPECT_EQ(synth.rack().moduleCount(), 2);
+    EXPECT_EQ(owner.rack().moduleCount(), 2);
 }
 
 TEST_F(RackTest, HostInputIsCopiedInterleaved) {
@@ -68,10 +74,10 @@ TEST_F(RackTest, HostInputIsCopiedInterleaved) {
     in[0][7] = std::numeric_limits<float>::quiet_NaN();
     in[1][8] = -std::numeric_limits<float>::infinity();
     run(256);
-    EXPECT_EQ(synth.rack().hostInput.left(255), 255.0f);
-    EXPECT_EQ(synth.rack().hostInput.right(3), -3.0f);
-    EXPECT_EQ(synth.rack().hostInput.left(7), 0.0f);  // non-finite samples enter as silence
-    EXPECT_EQ(synth.rack().hostInput.right(8), 0.0f);
+    EXPECT_EQ(owner.rack().hostInput.left(255), 255.0f);
+    EXPECT_EQ(owner.rack().hostInput.right(3), -3.0f);
+    EXPECT_EQ(owner.rack().hostInput.left(7), 0.0f);  // non-finite samples enter as silence
+    EXPECT_EQ(owner.rack().hostInput.right(8), 0.0f);
 }
 
 // As silence too: samples so large that the vocoder's transform would overflow into NaN (far
@@ -83,16 +89,16 @@ TEST_F(RackTest, HugeAndDenormalInputEntersAsSilence) {
     in[1][1] = 1e-39f;
     in[0][2] = -0.0f;
     run(3);
-    EXPECT_EQ(synth.rack().hostInput.left(0), 0.0f);
-    EXPECT_EQ(synth.rack().hostInput.right(0), 0.0f);
-    EXPECT_EQ(synth.rack().hostInput.left(1), 1e6f);
-    EXPECT_EQ(synth.rack().hostInput.right(1), 0.0f);
-    EXPECT_TRUE(std::signbit(synth.rack().hostInput.left(2)));
+    EXPECT_EQ(owner.rack().hostInput.left(0), 0.0f);
+    EXPECT_EQ(owner.rack().hostInput.right(0), 0.0f);
+    EXPECT_EQ(owner.rack().hostInput.left(1), 1e6f);
+    EXPECT_EQ(owner.rack().hostInput.right(1), 0.0f);
+    EXPECT_TRUE(std::signbit(owner.rack().hostInput.left(2)));
 }
 
 TEST_F(RackTest, OutputStageAppliesVolumePanAndSoftClip) {
     ConstantModule& source = add(1);
-    synth.rack().output.bind(&source.out);
+    owner.rack().output.bind(&source.out);
     const struct {
         float volume, pan, level, left, right;
     } cases[] = {
@@ -104,8 +110,8 @@ TEST_F(RackTest, OutputStageAppliesVolumePanAndSoftClip) {
         {0.5f, 0.5f, -1.0f, -0.48125f, -0.48125f},
     };
     for (const auto& c : cases) {
-        synth.setParameter(param::Volume, c.volume);
-        synth.setParameter(param::Pan, c.pan);
+        volume.set(c.volume);
+        pan.set(c.pan);
         source.level = c.level;
         run(4);
         EXPECT_FLOAT_EQ(out[0][3], c.left) << c.volume << " " << c.pan;

@@ -12,7 +12,6 @@
 #include "modules/MoVca.h"
 #include "modules/MoVcf.h"
 #include "tests/modules/ModuleTestSupport.h"
-#include "tests/modules/VoiceChainSynth.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ namespace {
 // group 0-3 partly).
 constexpr int kFirstActive = 3;
 
-void activateUpperVoices(ModuleTestSynth& synth) { synth.setActiveVoices({3, 4, 5, 6, 7}); }
+void activateUpperVoices(TestOwner& owner) { owner.setActiveVoices({3, 4, 5, 6, 7}); }
 
 // A loud, busy input for the voice-processing modules: full-scale steps and spikes.
 void fillLoud(VoiceBuffer& buffer) {
@@ -45,8 +44,8 @@ void fillLoud(VoiceBuffer& buffer) {
 }
 
 TEST(ModuleSweep, Oscillator) {
-    ModuleTestSynth synth;
-    MoOsc osc(&synth);
+    TestOwner owner;
+    MoOsc osc(&owner);
     VoiceValues pitch, lfo1, lfo2;
     Knob form, tune, detune, pulseWidth, lfo1On, lfo1Dest, lfo1Level, lfo2On, lfo2Dest, lfo2Level;
     Knob pitchValue, lfo1Value, lfo2Value;
@@ -63,7 +62,7 @@ TEST(ModuleSweep, Oscillator) {
     osc.lfo2On.bind(&lfo2On);
     osc.lfo2Dest.bind(&lfo2Dest);
     osc.lfo2Level.bind(&lfo2Level);
-    activateUpperVoices(synth);
+    activateUpperVoices(owner);
     int combinations = 0;
     forEachCombination({{&form, {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}},
                         {&lfo1Dest, {0.0f, 0.5f, 1.0f}},
@@ -96,8 +95,8 @@ TEST(ModuleSweep, Oscillator) {
 }
 
 TEST(ModuleSweep, Lfo) {
-    ModuleTestSynth synth;
-    MoLfo lfo(&synth);
+    TestOwner owner;
+    MoLfo lfo(&owner);
     Knob rate, form, sync, songPosition;
     lfo.rate.bind(&rate);
     lfo.form.bind(&form);
@@ -111,7 +110,7 @@ TEST(ModuleSweep, Lfo) {
             lfo.paramChanged(0, 0.0f);
             for (int step = 0; step < 600; ++step) {
                 // The song position runs forward and jumps back every 100 steps.
-                synth.setSongPosition(songPosition.get() * static_cast<float>(step % 100));
+                owner.setSongPosition(songPosition.get() * static_cast<float>(step % 100));
                 lfo.process(88, true);
                 ASSERT_TRUE(std::isfinite(lfo.out[0]));
                 ASSERT_LE(std::abs(lfo.out[0]), 1.0f);
@@ -123,14 +122,14 @@ TEST(ModuleSweep, Lfo) {
 }
 
 TEST(ModuleSweep, Envelope) {
-    ModuleTestSynth synth;
-    MoEgAR envelope(&synth);
+    TestOwner owner;
+    MoEgAR envelope(&owner);
     VoiceValues gate;
     Knob attack, release, gateValue;
     envelope.gate.bind(&gate);
     envelope.attack.bind(&attack);
     envelope.release.bind(&release);
-    activateUpperVoices(synth);
+    activateUpperVoices(owner);
     forEachCombination({{&attack}, {&release}, {&gateValue, {0.0f, 0.007874016f, 1.0f}}}, [&] {
         envelope.paramChanged(0, 0.0f);
         for (int step = 0; step < 6000; ++step) {
@@ -151,8 +150,8 @@ TEST(ModuleSweep, Envelope) {
 }
 
 TEST(ModuleSweep, Filter) {
-    ModuleTestSynth synth;
-    MoVcf vcf(&synth);
+    TestOwner owner;
+    MoVcf vcf(&owner);
     VoiceBuffer input;
     VoiceValues pitch, lfo1, lfo2;
     Knob cutoff, resonance, mode, lfo1Level, lfo1On, lfo2Level, lfo2On;
@@ -169,7 +168,7 @@ TEST(ModuleSweep, Filter) {
     vcf.lfo2Level.bind(&lfo2Level);
     vcf.lfo2On.bind(&lfo2On);
     fillLoud(input);
-    activateUpperVoices(synth);
+    activateUpperVoices(owner);
     forEachCombination({{&mode, {0.0f, 0.5f, 1.0f}},
                         {&cutoff},
                         {&resonance},
@@ -195,10 +194,10 @@ TEST(ModuleSweep, Filter) {
 }
 
 TEST(ModuleSweep, MixerAmplifierAndVoiceSum) {
-    ModuleTestSynth synth;
-    MoMix mix(&synth);
-    MoVca vca(&synth);
-    MoPolyMix1 sum(&synth);
+    TestOwner owner;
+    MoMix mix(&owner);
+    MoVca vca(&owner);
+    MoPolyMix1 sum(&owner);
     VoiceBuffer a, b, c;
     VoiceValues gain;
     Knob level1, level2, level3, gainValue;
@@ -217,7 +216,7 @@ TEST(ModuleSweep, MixerAmplifierAndVoiceSum) {
     forEachCombination({{&level1}, {&level2}, {&level3}, {&gainValue}}, [&] {
         for (int v = 0; v < kVoices; ++v) gain[v] = gainValue.get();
         for (int n : {1, 88, 256}) {
-            synth.setActiveVoices({4, 5, 6, 7});  // group 0-3 idle: MoMix writes zeros there
+            owner.setActiveVoices({4, 5, 6, 7});  // group 0-3 idle: MoMix writes zeros there
             mix.process(n, true);
             vca.process(n, true);
             sum.process(n, true);
@@ -232,46 +231,6 @@ TEST(ModuleSweep, MixerAmplifierAndVoiceSum) {
             }
         }
     });
-}
-
-// The whole chain, every parameter at both ends in turn: without notes the output is exactly
-// silent; with eight notes it is finite and within the soft clip's range.
-TEST(ModuleSweep, VoiceChainAtEveryParameterExtreme) {
-    VoiceChainSynth chain;
-    for (int index = 0; index < kParamCount; ++index) {
-        const float standard = chain.getParameter(index);
-        for (float value : {0.0f, 1.0f}) {
-            chain.set(index, value);
-            chain.renderCapture(512);
-            for (int f = 0; f < 512; ++f) {
-                ASSERT_EQ(chain.left[f], 0.0f) << index << " " << value;
-                ASSERT_EQ(chain.right[f], 0.0f) << index << " " << value;
-            }
-        }
-        chain.set(index, standard);
-    }
-    for (int index = 0; index < kParamCount; ++index) {
-        const float standard = chain.getParameter(index);
-        for (float value : {0.0f, 1.0f}) {
-            chain.set(index, value);
-            std::vector<VstMidiEvent> notes;
-            for (int k = 0; k < 8; ++k) notes.push_back(midi(k, 0x90, 20 + 13 * k, 30 + 12 * k));
-            chain.send(notes);
-            chain.renderCapture(4096);
-            std::vector<VstMidiEvent> offs;
-            for (int k = 0; k < 8; ++k) offs.push_back(midi(0, 0x80, 20 + 13 * k, 0));
-            chain.send(offs);
-            chain.renderCapture(2048);
-            for (int f = 0; f < 2048; ++f) {
-                ASSERT_TRUE(std::isfinite(chain.left[f])) << index << " " << value;
-                ASSERT_LE(std::abs(chain.left[f]), 1.0f);
-                ASSERT_LE(std::abs(chain.right[f]), 1.0f);
-            }
-        }
-        chain.set(index, standard);
-        chain.send({midi(0, 0xB0, 123, 0)});  // all notes off before the next parameter
-        chain.renderCapture(88 * 1100);
-    }
 }
 
 }  // namespace

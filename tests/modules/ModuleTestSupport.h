@@ -1,5 +1,5 @@
-// Helpers of the module tests: settable parameter stand-ins, a synth whose allocator and timing
-// the test sets by hand, and the corners of a set of inputs.
+// Helpers of the module tests: settable parameter stand-ins, the pitch of a key, and the corners
+// of a set of inputs. The modules' owner is a TestOwner, whose voices and timing the test sets.
 #pragma once
 
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "modules/SignalInput.h"
-#include "tests/engine/TestSynth.h"
+#include "tests/support/TestOwner.h"
 
 // A parameter-shaped record whose value the test sets, bound to a ScalarInput like a parameter.
 struct Knob : ConstSource {
@@ -18,20 +18,11 @@ struct Knob : ConstSource {
     float get() const { return value.load(std::memory_order_relaxed); }
 };
 
-// A TestSynth whose voice flags and song position a test sets directly.
-class ModuleTestSynth : public TestSynth {
-public:
-    // Marks exactly these voices active, with the group flags to match.
-    void setActiveVoices(std::initializer_list<int> voices) {
-        VoiceAllocator& a = allocator();
-        for (int i = 0; i < kVoices; ++i) a.active[i] = 0;
-        for (int v : voices) a.active[v] = 1;
-        a.groupActive[0] = a.active[0] | a.active[1] | a.active[2] | a.active[3];
-        a.groupActive[1] = a.active[4] | a.active[5] | a.active[6] | a.active[7];
-    }
-    void setAllVoicesActive() { setActiveVoices({0, 1, 2, 3, 4, 5, 6, 7}); }
-    void setSongPosition(float quarterNotes) { songPosition = quarterNotes; }
-};
+// The pitch value of MIDI key k, as the voice allocator sets it: k / 120 + 0.003135971, 1 at most.
+inline float keyPitch(int key) {
+    const float p = static_cast<float>(key) / 120.0f + 0.003135971f;
+    return p > 1.0f ? 1.0f : p;
+}
 
 // One input of a sweep and the values it takes: its extremes, or every position of a switch.
 struct Setting {

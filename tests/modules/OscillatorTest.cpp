@@ -16,8 +16,8 @@ constexpr float kRate = 44100.0f;
 constexpr float kRnd = 0.0f, kSin = 0.25f, kTri = 0.5f, kSqr = 0.75f, kSaw = 1.0f;
 
 struct Oscillator : ::testing::Test {
-    ModuleTestSynth synth;
-    MoOsc osc{&synth};
+    TestOwner owner;
+    MoOsc osc{&owner};
     VoiceValues pitch, lfo1, lfo2;
     Knob form{kTri}, tune{0.5f}, pulseWidth{0.0f};
     Knob lfo1On, lfo1Dest, lfo1Level, lfo2On, lfo2Dest, lfo2Level;
@@ -39,8 +39,8 @@ struct Oscillator : ::testing::Test {
     }
     // Sets every voice's pitch to the given key and runs one control step (one frame).
     void playKey(int key) {
-        for (int i = 0; i < kVoices; ++i) pitch[i] = VoiceAllocator::keyPitch(key);
-        synth.setAllVoicesActive();
+        for (int i = 0; i < kVoices; ++i) pitch[i] = keyPitch(key);
+        owner.setAllVoicesActive();
         osc.paramChanged(0, 0.0f);
         osc.process(1, true);
     }
@@ -91,17 +91,17 @@ TEST_F(Oscillator, DetuneSpansOneSemitoneEachWay) {
     const float centre = osc.phaseIncrement(3);
     EXPECT_NEAR(centre / down, std::pow(2.0, 1.0 / 12.0), 1e-5);
     EXPECT_NEAR(up / centre, std::pow(2.0, 1.0 / 12.0), 1e-5);
-    EXPECT_NEAR(centre / noteFrequency(VoiceAllocator::keyPitch(60)) * kRate, 1.0f, 1e-6f);
+    EXPECT_NEAR(centre / noteFrequency(keyPitch(60)) * kRate, 1.0f, 1e-6f);
 }
 
 TEST_F(Oscillator, UnboundDetuneIsTheCentre) {
-    MoOsc fresh(&synth);
+    MoOsc fresh(&owner);
     fresh.paramChanged(0, 0.0f);
     EXPECT_EQ(fresh.detunePitchOffset(), 0.0f);
 }
 
 TEST_F(Oscillator, PitchSumsOutsideTheRangePlay8And8192Hz) {
-    synth.setAllVoicesActive();
+    owner.setAllVoicesActive();
     pitch[0] = -0.5f;
     pitch[1] = 1.5f;
     osc.process(1, true);
@@ -112,8 +112,8 @@ TEST_F(Oscillator, PitchSumsOutsideTheRangePlay8And8192Hz) {
 TEST_F(Oscillator, IdleVoicesKeepTheirIncrement) {
     playKey(69);
     const float before = osc.phaseIncrement(2);
-    synth.setActiveVoices({0, 1, 3, 4, 5, 6, 7});
-    for (int i = 0; i < kVoices; ++i) pitch[i] = VoiceAllocator::keyPitch(81);
+    owner.setActiveVoices({0, 1, 3, 4, 5, 6, 7});
+    for (int i = 0; i < kVoices; ++i) pitch[i] = keyPitch(81);
     osc.process(1, true);
     EXPECT_EQ(osc.phaseIncrement(2), before);
     EXPECT_NEAR(osc.phaseIncrement(1) / before, 2.0, 1e-5);
@@ -256,7 +256,7 @@ TEST_F(Oscillator, RndFormHoldsMultiplesOfOneSixtyFourthFor005125Cycle) {
     playKey(69);
     ASSERT_EQ(osc.waveform(), MoOsc::Rnd);
     // Run the voices' generator and phases beside the module, voice 0..7 in every frame.
-    Random15 generator = synth.randomGenerator();
+    Random15 generator = owner.randomGenerator();
     float phase[kVoices], noise[kVoices], increment[kVoices];
     for (int i = 0; i < kVoices; ++i) {
         phase[i] = osc.phase(i);
@@ -294,7 +294,7 @@ TEST_F(Oscillator, RndFormIsSilentInIdleVoicesAndInTheWidthGap) {
     form.set(kRnd);
     pulseWidth.set(0.95f);  // phase * 4 >= 0.05 in most of every hold
     playKey(45);
-    synth.setActiveVoices({6});
+    owner.setActiveVoices({6});
     int sounding = 0, silent = 0;
     for (int block = 0; block < 10; ++block) {
         osc.process(88, false);
@@ -319,7 +319,7 @@ TEST_F(Oscillator, VectorLoopMatchesTheScalarReference) {
             pulseWidth.set(w);
             osc.paramChanged(0, 0.0f);
             for (int i = 0; i < kVoices; ++i) pitch[i] = 0.1f + 0.11f * static_cast<float>(i);
-            synth.setAllVoicesActive();
+            owner.setAllVoicesActive();
             osc.process(1, true);
             const float k[4][4] = {{0.5f, 1.5f, 6.2831802f, 0.14749262f},
                                    {0.5f, 1.5f, 4.0f, 0.0f},

@@ -372,7 +372,7 @@ TEST(VocoderSettings, EqualiserCurveAtItsAnchors) {
 TEST(VocoderSettings, SampleRateIsTheOwnersAtConstructionForGood) {
     VocoderRig rig;
     EXPECT_EQ(rig.vocoder.getSampleRate(), 48000);
-    rig.synth.setSampleRate(44100.0f);  // as the instrument does after building its modules
+    rig.owner.setSampleRate(44100);  // as the instrument does after building its modules
     rig.vocoder.setSampleRate(96000);
     rig.set(param::Eq4, 1.0f);
     EXPECT_EQ(rig.vocoder.getSampleRate(), 48000);

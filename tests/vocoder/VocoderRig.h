@@ -1,5 +1,6 @@
-// A vocoder wired to an engine's parameters, with carrier and modulator buffers the test fills,
-// and the test signals the vocoder tests share.
+// A vocoder on a test owner, its inputs bound to one knob per parameter the instrument binds them
+// to, with carrier and modulator buffers the test fills; and the test signals the vocoder tests
+// share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,29 +12,40 @@
 #include <random>
 #include <vector>
 
-#include "tests/engine/TestSynth.h"
+#include "modules/FloatControl.h"
+#include "tests/modules/ModuleTestSupport.h"
 #include "tests/vocoder/VocoderBindings.h"
 #include "vocoder/MoVocoder.h"
 
 using Signal = std::vector<float>;
 
 struct VocoderRig {
-    // By default the engine keeps its construction rate of 48000 Hz, as while the instrument
-    // builds its modules; otherwise it runs at 44100 Hz before the vocoder is made.
+    // By default the owner has the engine's construction rate of 48000 Hz, as while the
+    // instrument builds its modules; otherwise 44100 Hz before the vocoder is made.
     explicit VocoderRig(bool atConstructionRate = true)
-        : synth(RecordingHost::callback, atConstructionRate), vocoder(&synth) {
+        : owner(atConstructionRate ? 48000 : 44100), vocoder(&owner) {
         vocoder.carrier.bind(&carrierIn);
         vocoder.modulator.bind(&modulatorIn);
-        bindToParameters(vocoder, synth);
+        for (const VocoderBinding& binding : kVocoderBindings) {
+            knobs[binding.index].set(binding.defaultValue);
+            (vocoder.*binding.input).bind(&knobs[binding.index]);
+        }
         vocoder.paramChanged(0, 0.0f);
     }
 
-    TestSynth synth;
+    TestOwner owner;
     MoVocoder vocoder;
     StereoBuffer carrierIn;
     StereoBuffer modulatorIn;
+    Knob knobs[kParamCount];
 
-    void set(int index, float value) { synth.setParameter(index, value); }
+    // As a parameter change reaches the vocoder: the value within 0..1, then paramChanged with
+    // denormals flushed.
+    void set(int index, float value) {
+        knobs[index].set(value >= 1.0f ? 1.0f : (value <= 0.0f ? 0.0f : value));
+        ScopedFloatControl floatControl;
+        vocoder.paramChanged(index, value);
+    }
 
     // Runs the signals through in sub-blocks taken in turn from blockSizes and returns the left
     // output, after checking that the right one is the same. The carrier's right channel holds
@@ -74,7 +86,9 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRate = 48000.0;
 constexpr double kBinHz = kRate / 512.0;  // 93.75 Hz between bins
 
-inline Signal silence(std::size_t length) { return Signal(length, 0.0f); }
+inline Signal silence(std::size_t length) {
+    return Signal(length, 0.0f);
+}
 
 inline Signal noise(std::size_t length, float amplitude, unsigned seed) {
     std::mt19937 generator(seed);

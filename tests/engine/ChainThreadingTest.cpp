@@ -7,7 +7,7 @@
 #include <cmath>
 #include <thread>
 
-#include "tests/modules/VoiceChainSynth.h"
+#include "tests/engine/VoiceChainSynth.h"
 
 namespace {
 

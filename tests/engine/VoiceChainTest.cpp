@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "modules/NumericHelpers.h"
-#include "tests/modules/VoiceChainSynth.h"
+#include "tests/engine/VoiceChainSynth.h"
 
 namespace {
 
@@ -171,6 +171,77 @@ TEST_F(VoiceChain, ResetControllerReleasesEveryVoice) {
     renderSubBlocks(1200);
     for (int v = 0; v < kVoices; ++v) EXPECT_EQ(voices.active[v], 0) << v;
     EXPECT_EQ(voices.groupActive[1], 0);
+}
+
+// The LFO synced to the host tempo, as the engine tells it.
+TEST(LfoInTheChain, BackwardJumpFromTheHostRestartsTheCycle) {
+    TimedHost::reset(120.0, 16.0);
+    VoiceChainSynth chain(TimedHost::callback);
+    chain.set(param::Lfo1Sync, 1.0f);
+    chain.set(param::Lfo1Freq, 0.35f);
+    MoLfo& lfo1 = chain.lfo[0];
+    EXPECT_FLOAT_EQ(lfo1.phaseIncrement(), 0.004f);
+    for (int i = 0; i < 40; ++i) chain.render(88);
+    EXPECT_GT(lfo1.phase(), 0.1f);
+    TimedHost::time.ppqPos = 0.0;
+    ASSERT_TRUE(chain.nextSubBlockTicks());
+    chain.render(88);
+    EXPECT_EQ(lfo1.phase(), 0.0f);
+    TimedHost::time.ppqPos = 64.0;
+    chain.render(88);
+    EXPECT_FLOAT_EQ(lfo1.phase(), 0.004f);
+}
+
+TEST(LfoInTheChain, HostTempoReachesTheIncrementAtTheNextParameterChange) {
+    TimedHost::reset(150.0, 0.0);
+    VoiceChainSynth chain(TimedHost::callback);
+    chain.set(param::Lfo1Sync, 1.0f);
+    chain.set(param::Lfo1Freq, 0.35f);
+    EXPECT_FLOAT_EQ(chain.lfo[0].phaseIncrement(), 0.004f);  // no sub-block yet: 120 BPM
+    chain.render(88);
+    EXPECT_FLOAT_EQ(chain.lfo[0].phaseIncrement(), 0.004f);
+    chain.set(param::Lfo1Freq, 0.35f);
+    EXPECT_FLOAT_EQ(chain.lfo[0].phaseIncrement(), 150.0f * 3.3333334e-5f);
+}
+
+// The whole chain, every parameter at both ends in turn: without notes the output is exactly
+// silent; with eight notes it is finite and within the soft clip's range.
+TEST(VoiceChainSweep, EveryParameterAtBothEnds) {
+    VoiceChainSynth chain;
+    for (int index = 0; index < kParamCount; ++index) {
+        const float standard = chain.getParameter(index);
+        for (float value : {0.0f, 1.0f}) {
+            chain.set(index, value);
+            chain.renderCapture(512);
+            for (int f = 0; f < 512; ++f) {
+                ASSERT_EQ(chain.left[f], 0.0f) << index << " " << value;
+                ASSERT_EQ(chain.right[f], 0.0f) << index << " " << value;
+            }
+        }
+        chain.set(index, standard);
+    }
+    for (int index = 0; index < kParamCount; ++index) {
+        const float standard = chain.getParameter(index);
+        for (float value : {0.0f, 1.0f}) {
+            chain.set(index, value);
+            std::vector<VstMidiEvent> notes;
+            for (int k = 0; k < 8; ++k) notes.push_back(midi(k, 0x90, 20 + 13 * k, 30 + 12 * k));
+            chain.send(notes);
+            chain.renderCapture(4096);
+            std::vector<VstMidiEvent> offs;
+            for (int k = 0; k < 8; ++k) offs.push_back(midi(0, 0x80, 20 + 13 * k, 0));
+            chain.send(offs);
+            chain.renderCapture(2048);
+            for (int f = 0; f < 2048; ++f) {
+                ASSERT_TRUE(std::isfinite(chain.left[f])) << index << " " << value;
+                ASSERT_LE(std::abs(chain.left[f]), 1.0f);
+                ASSERT_LE(std::abs(chain.right[f]), 1.0f);
+            }
+        }
+        chain.set(index, standard);
+        chain.send({midi(0, 0xB0, 123, 0)});  // all notes off before the next parameter
+        chain.renderCapture(88 * 1100);
+    }
 }
 
 }  // namespace

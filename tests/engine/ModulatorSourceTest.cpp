@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/PatchWiring.h"
+#include "tests/engine/TestSynth.h"
 #include "tests/vocoder/VocoderRig.h"
 
 namespace {
@@ -34,9 +36,7 @@ struct HostRig {
     MoVocoder vocoder{&synth};
 
     HostRig() {
-        vocoder.modulator.bind(&synth.rack().hostInput);
-        vocoder.carrier.bind(&source.out);
-        bindToParameters(vocoder, synth);
+        wireVocoder(synth, vocoder, source.out);
         synth.rack().output.bind(&vocoder.out);
         // Programs 1 and 0 alike but for "Mod"; program 0 stays selected.
         for (int program : {1, 0}) {
