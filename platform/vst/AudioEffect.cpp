@@ -87,17 +87,18 @@ void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
 }
 
 void AudioEffect::canProcessReplacing(bool state) {
-    if (state)
-        cEffect.flags |= effFlagsCanReplacing;
-    else
-        cEffect.flags &= ~effFlagsCanReplacing;
+    setFlag(effFlagsCanReplacing, state);
 }
 
 void AudioEffect::programsAreChunks(bool state) {
+    setFlag(effFlagsProgramChunks, state);
+}
+
+void AudioEffect::setFlag(VstInt32 flag, bool state) {
     if (state)
-        cEffect.flags |= effFlagsProgramChunks;
+        cEffect.flags |= flag;
     else
-        cEffect.flags &= ~effFlagsProgramChunks;
+        cEffect.flags &= ~flag;
 }
 
 VstInt32 AudioEffect::getMasterVersion() {
@@ -107,10 +108,7 @@ VstInt32 AudioEffect::getMasterVersion() {
 
 void AudioEffect::setEditor(AEffEditor* newEditor) {
     editor = newEditor;
-    if (editor)
-        cEffect.flags |= effFlagsHasEditor;
-    else
-        cEffect.flags &= ~effFlagsHasEditor;
+    setFlag(effFlagsHasEditor, editor != nullptr);
 }
 
 VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

@@ -64,6 +64,8 @@ public:
 protected:
     VstIntPtr callHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
                        void* ptr = nullptr, float opt = 0);
+    // Sets or clears one of the effFlags bits the host reads.
+    void setFlag(VstInt32 flag, bool state);
 
     audioMasterCallback audioMaster;
     AEffEditor* editor = nullptr;

@@ -33,10 +33,7 @@ bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height) {
 }
 
 void AudioEffectX::isSynth(bool state) {
-    if (state)
-        cEffect.flags |= effFlagsIsSynth;
-    else
-        cEffect.flags &= ~effFlagsIsSynth;
+    setFlag(effFlagsIsSynth, state);
 }
 
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/ParamDef.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/DibDecoder.h"
 
@@ -31,6 +32,23 @@ TEST(Bitmaps, EveryPictureIsThereAtItsSize) {
         EXPECT_EQ(bitmap->getWidth(), p.width) << p.id;
         EXPECT_EQ(bitmap->getHeight(), p.height) << p.id;
         bitmap->forget();
+    }
+}
+
+// What the table alone cannot show: every knob's and switch's strip is drawn for it, as wide as
+// the control and a whole number of frames of the row's frame height, a frame for each step.
+TEST(Bitmaps, EveryStripHoldsWholeFramesOfItsRow) {
+    for (const ParamDef& row : kParamTable) {
+        const bool knob = row.controlType >= 5 && row.controlType <= 7;
+        const bool switches = row.controlType == 11 || row.controlType == 12;
+        if (!knob && !switches) continue;
+        auto* strip = new CBitmap(row.bitmapId);
+        EXPECT_EQ(strip->getWidth(), row.width) << row.name;
+        ASSERT_GT(row.frameHeight, 0) << row.name;
+        EXPECT_GT(strip->getHeight(), 0) << row.name;
+        EXPECT_EQ(strip->getHeight() % row.frameHeight, 0) << row.name;
+        EXPECT_GE(strip->getHeight() / row.frameHeight, row.steps) << row.name;
+        strip->forget();
     }
 }
 

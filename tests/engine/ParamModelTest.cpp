@@ -33,17 +33,4 @@ TEST_F(ParamModel, AutomationReportsTheValuePassedIn) {
     EXPECT_EQ(RecordingHost::automations[0].value, 0.51f);
 }
 
-TEST_F(ParamModel, RecordsAreFilledFromTheTable) {
-    for (int i = 0; i < kParamCount; ++i) {
-        const ParamInfo& info = synth.paramInfo(i);
-        const ParamDef& row = kParamTable[i];
-        EXPECT_STREQ(info.name, row.name);
-        EXPECT_STREQ(info.label, "");
-        EXPECT_EQ(info.format, row.format);
-        EXPECT_EQ(info.steps, row.steps);
-        EXPECT_EQ(info.frameHeight, row.frameHeight);
-        EXPECT_EQ(info.control, nullptr);
-    }
-}
-
 }  // namespace

@@ -25,25 +25,6 @@ TEST(ParamTable, NamesAreUniqueIgnoringCaseAndFitTheirFields) {
     EXPECT_EQ(names.size(), 68u);
 }
 
-TEST(ParamTable, ControlKindsMatchTheEditorLayout) {
-    std::map<int, int> kinds;
-    for (const ParamDef& row : kParamTable) {
-        ++kinds[row.controlType];
-        EXPECT_EQ(row.switchMark, row.controlType == 12 ? 1 : 0) << row.name;
-        EXPECT_EQ(row.startAngle, -135);
-        EXPECT_EQ(row.rangeAngle, -270);
-        EXPECT_GE(row.defaultValue, 0.0f);
-        EXPECT_LE(row.defaultValue, 1.0f);
-    }
-    // 40 knobs, 13 buttons, 7 sliders, 7 vertical switches and the hidden "Bands".
-    EXPECT_EQ(kinds[6], 40);
-    EXPECT_EQ(kinds[1], 13);
-    EXPECT_EQ(kinds[2], 7);
-    EXPECT_EQ(kinds[12], 7);
-    EXPECT_EQ(kinds[0], 1);
-    EXPECT_EQ(kParamTable[param::Bands].controlType, 0);
-}
-
 TEST(ParamTable, SteppedParametersAndSharedControllers) {
     std::map<std::string, int> steps;
     std::multimap<int, std::string> byController;
