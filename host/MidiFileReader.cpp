@@ -15,12 +15,26 @@
 #include <memory>
 #include <system_error>
 
+#include "host/BigEndian.h"
+
 namespace {
 
+using bigEndian::putWord;
+using bigEndian::shortAt;
+using bigEndian::wordAt;
 using Bytes = std::span<const unsigned char>;
 
-constexpr std::size_t kHeaderSize = 14;  // "MThd", its length and the six bytes of every file
-constexpr std::size_t kChunkHeaderSize = 8;
+constexpr std::uint32_t kHeaderMagic = 0x4d546864;  // "MThd"
+constexpr std::uint32_t kTrackMagic = 0x4d54726b;   // "MTrk"
+constexpr std::size_t kChunkHeaderSize = 8;         // type and length
+constexpr std::size_t kChunkLengthAt = 4;
+constexpr std::uint32_t kHeaderFieldsLength = 6;  // format, track count and division
+// "MThd", its length and the six bytes of every file.
+constexpr std::size_t kHeaderSize = kChunkHeaderSize + kHeaderFieldsLength;
+constexpr std::size_t kFormatAt = 8;
+constexpr std::size_t kTrackCountAt = 10;
+constexpr std::size_t kDivisionAt = 12;
+constexpr unsigned kSmpteDivision = 0x8000;  // the division's top bit
 constexpr unsigned char kMeta = 0xff;
 constexpr unsigned char kSysEx = 0xf0;
 constexpr unsigned char kSysExEscape = 0xf7;
@@ -28,22 +42,6 @@ constexpr unsigned char kEndOfTrack = 0x2f;
 constexpr unsigned char kTempo = 0x51;
 constexpr std::uint64_t kMaxTicks = std::numeric_limits<int>::max();  // libsmf counts in int
 constexpr std::uint32_t kMaxQuantity = 0x0fffffff;  // what four bytes of seven bits hold
-
-std::uint32_t wordAt(Bytes bytes, std::size_t offset) {
-    return static_cast<std::uint32_t>(bytes[offset]) << 24 |
-           static_cast<std::uint32_t>(bytes[offset + 1]) << 16 |
-           static_cast<std::uint32_t>(bytes[offset + 2]) << 8 |
-           static_cast<std::uint32_t>(bytes[offset + 3]);
-}
-
-unsigned shortAt(Bytes bytes, std::size_t offset) {
-    return static_cast<unsigned>(bytes[offset]) << 8 | bytes[offset + 1];
-}
-
-void putWord(std::vector<unsigned char>& out, std::uint32_t word) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(word >> shift));
-}
 
 void putQuantity(std::vector<unsigned char>& out, std::uint32_t value) {
     unsigned char groups[5];
@@ -166,7 +164,7 @@ bool cleanTrack(Bytes file, std::size_t at, std::size_t end, const std::string& 
 
 // The clean copy of a file, or false with a reason in error.
 bool cleanCopy(Bytes file, std::vector<unsigned char>& out, std::string& error) {
-    if (file.size() < 4 || wordAt(file, 0) != 0x4d546864) {  // "MThd"
+    if (file.size() < bigEndian::kWordSize || wordAt(file, 0) != kHeaderMagic) {
         error = "not a Standard MIDI File: it does not start with MThd";
         return false;
     }
@@ -175,15 +173,15 @@ bool cleanCopy(Bytes file, std::vector<unsigned char>& out, std::string& error) 
                 std::to_string(kHeaderSize) + "-byte header";
         return false;
     }
-    const std::uint32_t headerLength = wordAt(file, 4);
-    if (headerLength < 6 || headerLength > file.size() - kChunkHeaderSize) {
+    const std::uint32_t headerLength = wordAt(file, kChunkLengthAt);
+    if (headerLength < kHeaderFieldsLength || headerLength > file.size() - kChunkHeaderSize) {
         error = "the header announces a length of " + std::to_string(headerLength) +
                 " bytes, which does not fit the file";
         return false;
     }
-    const unsigned format = shortAt(file, 8);
-    const unsigned tracks = shortAt(file, 10);
-    const unsigned division = shortAt(file, 12);
+    const unsigned format = shortAt(file, kFormatAt);
+    const unsigned tracks = shortAt(file, kTrackCountAt);
+    const unsigned division = shortAt(file, kDivisionAt);
     if (format == 2) {
         error = "type 2 (independent patterns) is not supported, only types 0 and 1";
         return false;
@@ -197,7 +195,7 @@ bool cleanCopy(Bytes file, std::vector<unsigned char>& out, std::string& error) 
                 " tracks";
         return false;
     }
-    if (division & 0x8000) {
+    if (division & kSmpteDivision) {
         error = "SMPTE time division is not supported, only ticks per quarter note";
         return false;
     }
@@ -206,9 +204,11 @@ bool cleanCopy(Bytes file, std::vector<unsigned char>& out, std::string& error) 
         return false;
     }
 
-    out.assign(file.begin(), file.begin() + 14);
-    out[7] = 6;  // the header's own length: what followed the six bytes is left out
-    out[4] = out[5] = out[6] = 0;
+    // The header's own length is set to six: whatever followed the six bytes is left out.
+    out.clear();
+    putWord(out, kHeaderMagic);
+    putWord(out, kHeaderFieldsLength);
+    out.insert(out.end(), file.begin() + kFormatAt, file.begin() + kHeaderSize);
     std::size_t at = kChunkHeaderSize + headerLength;
     unsigned found = 0;
     // Bytes after the last announced track are not read: files often carry padding there.
@@ -219,20 +219,20 @@ bool cleanCopy(Bytes file, std::vector<unsigned char>& out, std::string& error) 
                     " tracks, the file holds " + std::to_string(found);
             return false;
         }
-        const std::uint32_t length = wordAt(file, at + 4);
+        const std::uint32_t length = wordAt(file, at + kChunkLengthAt);
         if (length > file.size() - at - kChunkHeaderSize) {
             error = "truncated: " + where + " announces " + std::to_string(length) + " bytes, " +
                     std::to_string(file.size() - at - kChunkHeaderSize) + " follow";
             return false;
         }
-        const bool isTrack = wordAt(file, at) == 0x4d54726b;  // "MTrk"; other chunks are skipped
+        const bool isTrack = wordAt(file, at) == kTrackMagic;  // other chunks are skipped
         const std::size_t dataAt = at + kChunkHeaderSize;
         at = dataAt + length;
         if (!isTrack) continue;
 
         std::vector<unsigned char> events;
         if (!cleanTrack(file, dataAt, at, where, events, error)) return false;
-        out.insert(out.end(), {'M', 'T', 'r', 'k'});
+        putWord(out, kTrackMagic);
         putWord(out, static_cast<std::uint32_t>(events.size()));
         out.insert(out.end(), events.begin(), events.end());
         ++found;

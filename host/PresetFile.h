@@ -1,15 +1,15 @@
-// A .fxp or .fxb preset file held in memory: read, written, made from a plug-in and applied to one.
+// A .fxp or .fxb preset held in memory, decoded from the bytes of a file and encoded into them.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/vst/AEffect.h"
-
-class HostedPlugin;
 
 enum class PresetKind {
     ProgramChunk,   // 'FPCh', a .fxp
@@ -33,6 +33,10 @@ public:
     static constexpr std::size_t kBankChunkOffset = 160;
     static constexpr std::size_t kProgramValuesOffset = 56;
     static constexpr std::size_t kBankProgramsOffset = 156;
+    // byteSize counts from the word after it and fits a VstInt32.
+    static constexpr std::size_t kSizedFrom = 8;
+    static constexpr std::uint64_t kMaxByteSize = std::numeric_limits<VstInt32>::max();
+    static constexpr std::uint64_t kMaxFileSize = kMaxByteSize + kSizedFrom;
 
     PresetKind kind = PresetKind::ProgramChunk;
     VstInt32 pluginId = 0;       // fxID: the plug-in's uniqueID
@@ -46,28 +50,13 @@ public:
     std::vector<PresetProgram> programs;  // BankValues
 
     bool isBank() const { return kind == PresetKind::BankChunk || kind == PresetKind::BankValues; }
+    bool holdsChunk() const {
+        return kind == PresetKind::ProgramChunk || kind == PresetKind::BankChunk;
+    }
 
     // Null with a reason in error unless every length in the bytes agrees with their real size.
     static std::optional<PresetFile> decode(std::span<const unsigned char> bytes,
                                             std::string& error);
     // Null with a reason when the fields contradict each other or do not fit the layout.
     std::optional<std::vector<unsigned char>> encode(std::string& error) const;
-
-    // Errors name the file.
-    static std::optional<PresetFile> read(const std::string& path, std::string& error);
-    // Written under a temporary name beside path and renamed over it once complete.
-    bool write(const std::string& path, std::string& error) const;
-
-    // The current program, or all programs: chunk forms from a plug-in with the ProgramChunks
-    // flag, float forms from one without.
-    static std::optional<PresetFile> fromProgram(HostedPlugin& plugin, std::string& error);
-    static std::optional<PresetFile> fromBank(HostedPlugin& plugin, std::string& error);
-
-    // Refuses a preset for another plug-in, or of a form the plug-in cannot take, before
-    // sending it anything.
-    bool applyTo(HostedPlugin& plugin, std::string& error) const;
 };
-
-// Reads the file and applies it. A file that cannot be read, is corrupt or does not fit the
-// plug-in never reaches it; errors name the file.
-bool loadPresetFile(HostedPlugin& plugin, const std::string& path, std::string& error);

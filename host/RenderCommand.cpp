@@ -14,6 +14,8 @@
 #include "host/HostedPlugin.h"
 #include "host/LevelMeter.h"
 #include "host/LoudnessNormalizer.h"
+#include "host/PresetFileIo.h"
+#include "host/PresetTransfer.h"
 #include "host/ProgressBar.h"
 #include "host/StopSignals.h"
 
@@ -145,7 +147,7 @@ bool RenderCommand::readMaterial(Material& material, std::string& error) const {
         if (!material.input) return false;
     }
     if (!presetPath.empty()) {
-        material.preset = PresetFile::read(presetPath, error);
+        material.preset = readPresetFile(presetPath, error);
         if (!material.preset) return false;
     }
     return true;
@@ -217,7 +219,7 @@ int RenderCommand::run() {
     std::chrono::steady_clock::duration elapsed{};
     RenderEnd end = RenderEnd::Complete;
     plugin->resume();
-    const bool presetApplied = !material.preset || material.preset->applyTo(*plugin, error);
+    const bool presetApplied = !material.preset || applyPreset(*material.preset, *plugin, error);
     if (presetApplied) {
         if (selectsProgram) plugin->setProgram(program);
         if (demo)

@@ -12,7 +12,8 @@
 #include "host/EditCommand.h"
 #include "host/HostedPlugin.h"
 #include "host/PluginInfo.h"
-#include "host/PresetFile.h"
+#include "host/PresetFileIo.h"
+#include "host/PresetTransfer.h"
 #include "host/RenderCommand.h"
 #include "host/SnapshotCommand.h"
 
@@ -76,8 +77,8 @@ int runPresetExport(const std::string& pluginPath, std::optional<int> program,
     const bool asProgram = program || namesProgramFile(outPath);
     std::string error;
     const std::optional<PresetFile> preset =
-        asProgram ? PresetFile::fromProgram(*plugin, error) : PresetFile::fromBank(*plugin, error);
-    if (!preset || !preset->write(outPath, error)) {
+        asProgram ? presetFromProgram(*plugin, error) : presetFromBank(*plugin, error);
+    if (!preset || !writePresetFile(*preset, outPath, error)) {
         std::cerr << "marlune: " << error << '\n';
         return 1;
     }

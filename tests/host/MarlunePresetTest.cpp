@@ -10,6 +10,8 @@
 
 #include "host/HostedPlugin.h"
 #include "host/PresetFile.h"
+#include "host/PresetFileIo.h"
+#include "host/PresetTransfer.h"
 #include "tests/host/ScratchFolder.h"
 
 namespace {
@@ -44,7 +46,7 @@ struct MarluneState {
 
 MarluneState stateOf(HostedPlugin& plugin) {
     std::string error;
-    const std::optional<PresetFile> bank = PresetFile::fromBank(plugin, error);
+    const std::optional<PresetFile> bank = presetFromBank(plugin, error);
     EXPECT_TRUE(bank) << error;
     return {plugin.program(), bank ? bank->chunk : Bytes{}};
 }
@@ -83,7 +85,7 @@ protected:
     std::string write(const std::string& name, const PresetFile& preset) {
         const std::string file = (scratch.path() / name).string();
         std::string error;
-        EXPECT_TRUE(preset.write(file, error)) << error;
+        EXPECT_TRUE(writePresetFile(preset, file, error)) << error;
         return file;
     }
 
@@ -93,7 +95,7 @@ protected:
 
 TEST_F(MarlunePreset, MakesChunkFormsOfTheChunkSizes) {
     std::string error;
-    const std::optional<PresetFile> program = PresetFile::fromProgram(*plugin, error);
+    const std::optional<PresetFile> program = presetFromProgram(*plugin, error);
     ASSERT_TRUE(program) << error;
     EXPECT_EQ(program->kind, PresetKind::ProgramChunk);
     EXPECT_EQ(program->pluginId, kMarluneId);
@@ -105,7 +107,7 @@ TEST_F(MarlunePreset, MakesChunkFormsOfTheChunkSizes) {
               (Bytes{'5', '1', '9', '7'}));
     EXPECT_EQ(encoded(*program).size(), 60 + kProgramChunkSize);
 
-    const std::optional<PresetFile> bank = PresetFile::fromBank(*plugin, error);
+    const std::optional<PresetFile> bank = presetFromBank(*plugin, error);
     ASSERT_TRUE(bank) << error;
     EXPECT_EQ(bank->kind, PresetKind::BankChunk);
     EXPECT_EQ(bank->count, kPrograms);
@@ -116,7 +118,7 @@ TEST_F(MarlunePreset, MakesChunkFormsOfTheChunkSizes) {
 // A fresh instance holds the factory bank it applied at construction.
 TEST_F(MarlunePreset, FreshBankIsTheFactoryBank) {
     std::string error;
-    const std::optional<PresetFile> bank = PresetFile::fromBank(*plugin, error);
+    const std::optional<PresetFile> bank = presetFromBank(*plugin, error);
     ASSERT_TRUE(bank) << error;
     const Bytes factory = ScratchFolder::read(FACTORY_BANK);
     ASSERT_EQ(factory.size(), 21908u);
@@ -129,7 +131,7 @@ TEST_F(MarlunePreset, ProgramChunkCarriesValuesIntoTheCurrentProgram) {
     plugin->setParameter(0, 0.3f);
     const std::vector<float> expected = valuesOf(*plugin);
     std::string error;
-    const std::optional<PresetFile> program = PresetFile::fromProgram(*plugin, error);
+    const std::optional<PresetFile> program = presetFromProgram(*plugin, error);
     ASSERT_TRUE(program) << error;
     EXPECT_EQ(program->programName, "WithCarrier");
     const std::string file = write("program.fxp", *program);
@@ -149,7 +151,7 @@ TEST_F(MarlunePreset, BankChunkCarriesEveryProgramAndKeepsTheCurrentOne) {
     plugin->setProgramName("Mine");
     plugin->setProgram(2);
     std::string error;
-    const std::optional<PresetFile> bank = PresetFile::fromBank(*plugin, error);
+    const std::optional<PresetFile> bank = presetFromBank(*plugin, error);
     ASSERT_TRUE(bank) << error;
     const std::string file = write("bank.fxb", *bank);
 
@@ -212,8 +214,8 @@ TEST_F(MarlunePreset, BankOfValuesSetsEveryProgramAndKeepsTheCurrentOne) {
 // Every cut of a real program file, and of a real bank file at the boundaries of its fields.
 TEST_F(MarlunePreset, TruncatedFilesChangeNothing) {
     std::string error;
-    const std::optional<PresetFile> program = PresetFile::fromProgram(*plugin, error);
-    const std::optional<PresetFile> bank = PresetFile::fromBank(*plugin, error);
+    const std::optional<PresetFile> program = presetFromProgram(*plugin, error);
+    const std::optional<PresetFile> bank = presetFromBank(*plugin, error);
     ASSERT_TRUE(program && bank) << error;
     const Bytes programBytes = encoded(*program), bankBytes = encoded(*bank);
     plugin->setProgram(12);

@@ -12,7 +12,8 @@
 
 #include "host/HostedPlugin.h"
 #include "host/LevelMeter.h"
-#include "host/PresetFile.h"
+#include "host/PresetFileIo.h"
+#include "host/PresetTransfer.h"
 #include "tests/host/MidiFiles.h"
 #include "tests/host/RenderProbeRun.h"
 #include "tests/host/ScratchFolder.h"
@@ -224,8 +225,9 @@ TEST_F(RenderTest, PresetThenParameters) {
         ASSERT_TRUE(probe) << error;
         probe->setParameter(kRenderProbeRelease, 0.75f);
         probe->setParameter(kRenderProbeCutoff, 0.125f);
-        const std::optional<PresetFile> preset = PresetFile::fromProgram(*probe, error);
-        ASSERT_TRUE(preset && preset->write((scratch.path() / "probe.fxp").string(), error))
+        const std::optional<PresetFile> preset = presetFromProgram(*probe, error);
+        ASSERT_TRUE(preset &&
+                    writePresetFile(*preset, (scratch.path() / "probe.fxp").string(), error))
             << error;
     }
     for (const char* inputs : {"--input ok.wav", ""}) {  // the demo takes no program with it

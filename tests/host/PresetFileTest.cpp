@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +10,8 @@
 
 #include "host/HostedPlugin.h"
 #include "host/PresetFile.h"
+#include "host/PresetFileIo.h"
+#include "host/PresetTransfer.h"
 #include "tests/host/BigEndianWriter.h"
 #include "tests/host/ScratchFolder.h"
 #include "tests/host/fixtures/ProbeProtocol.h"
@@ -26,85 +27,25 @@ constexpr std::uint32_t kFxCk = 0x4678436b;
 constexpr std::uint32_t kFxBk = 0x4678426b;
 constexpr std::uint32_t kPrb1 = 0x50726231;
 constexpr std::uint32_t kPrb2 = 0x50726232;
+constexpr std::uint32_t kProbeVersion = 3;  // the probes' AEffect.version, a file's fxVersion
 
-// The chunk probe's first program just after loading, as an 'FPCh' file: 60 bytes of header and
-// name, then its 12-byte chunk, the values 0, 0.25 and 1 as little-endian float32.
-const Bytes kProgramChunkFile = {
-    'C',  'c',  'n',  'K',  0x00, 0x00, 0x00, 0x40,  // byteSize 64 = 72 - 8
-    'F',  'P',  'C',  'h',  0x00, 0x00, 0x00, 0x01,  // form, format version 1
-    'P',  'r',  'b',  '1',  0x00, 0x00, 0x00, 0x03,  // fxID, fxVersion = AEffect.version 3
-    0x00, 0x00, 0x00, 0x03,                          // numParams
-    'F',  'i',  'r',  's',  't',  0,    0,    0,    0,    0,    0,    0,    0, 0,  // prgName[28]
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0,
-    0x00, 0x00, 0x00, 0x0c,  // chunkSize 12
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3e, 0x00, 0x00, 0x80, 0x3f,
-};
-
-// The bank of the chunk probe once program 1 holds 0.5, 0.75 and 0.125: 160 + 40 bytes.
-Bytes bankChunkFile() {
-    BigEndianWriter out;
-    out.word(kCcnK).word(192).word(kFBCh).word(1).word(kPrb1).word(3).word(2).zeros(128);
-    out.word(40);
-    out.text("First", 8).littleFloat(0.0f).littleFloat(0.25f).littleFloat(1.0f);
-    out.text("Second", 8).littleFloat(0.5f).littleFloat(0.75f).littleFloat(0.125f);
-    return out.result();
-}
-
-// The plain probe's first program: 56 bytes of header and name, then three big-endian floats.
-Bytes programValuesFile() {
-    BigEndianWriter out;
-    out.word(kCcnK).word(60).word(kFxCk).word(1).word(kPrb1).word(3).word(3).text("First", 28);
-    out.word(0x00000000).word(0x3e800000).word(0x3f800000);
-    return out.result();
-}
-
-// The plain probe's bank, program 1 as above: 156 bytes, then two 68-byte 'FxCk' forms.
-Bytes bankValuesFile() {
-    BigEndianWriter out;
-    out.word(kCcnK).word(284).word(kFxBk).word(1).word(kPrb1).word(3).word(2).zeros(128);
-    out.word(kCcnK).word(60).word(kFxCk).word(1).word(kPrb1).word(3).word(3).text("First", 28);
-    out.word(0x00000000).word(0x3e800000).word(0x3f800000);
-    out.word(kCcnK).word(60).word(kFxCk).word(1).word(kPrb1).word(3).word(3).text("Second", 28);
-    out.word(0x3f000000).word(0x3f400000).word(0x3e000000);
-    return out.result();
-}
-
-// Variants with other contents, their sizes worked out from the layout.
-Bytes programForm(const std::string& name, const std::vector<float>& values,
-                  std::uint32_t id = kPrb1) {
-    BigEndianWriter out;
-    out.word(kCcnK).word(static_cast<std::uint32_t>(48 + 4 * values.size())).word(kFxCk).word(1);
-    out.word(id).word(3).word(static_cast<std::uint32_t>(values.size())).text(name, 28);
-    for (float value : values) out.floatWord(value);
-    return out.result();
-}
-
-Bytes bankForm(const std::vector<Bytes>& programs, std::uint32_t id = kPrb1) {
-    std::size_t size = 148;
-    for (const Bytes& program : programs) size += program.size();
-    BigEndianWriter out;
-    out.word(kCcnK).word(static_cast<std::uint32_t>(size)).word(kFxBk).word(1).word(id).word(3);
-    out.word(static_cast<std::uint32_t>(programs.size())).zeros(128);
-    for (const Bytes& program : programs) out.bytes(program);
-    return out.result();
-}
-
-Bytes chunkForm(bool bank, const Bytes& chunk, std::uint32_t id = kPrb1) {
-    BigEndianWriter out;
-    out.word(kCcnK).word(static_cast<std::uint32_t>((bank ? 152 : 52) + chunk.size()));
-    out.word(bank ? kFBCh : kFPCh).word(1).word(id).word(3).word(bank ? 2 : 3);
-    if (bank)
-        out.zeros(128);
-    else
-        out.text("Chunky", 28);
-    return out.word(static_cast<std::uint32_t>(chunk.size())).bytes(chunk).result();
-}
-
-Bytes littleFloats(const std::vector<float>& values) {
-    BigEndianWriter out;
-    for (float value : values) out.littleFloat(value);
-    return out.result();
-}
+// Where the fields lie, worked out from the layouts: a 28-byte header, then the 28-byte name of
+// the program forms or the 128 reserved bytes of the banks.
+constexpr std::size_t kHeaderSize = 28;
+constexpr std::size_t kNameSize = 28;
+constexpr std::size_t kReservedSize = 128;
+constexpr std::size_t kSizedFrom = 8;  // the header's byte size counts from the word after it
+constexpr std::size_t kMagicAt = 0;
+constexpr std::size_t kByteSizeAt = 4;
+constexpr std::size_t kFormAt = 8;
+constexpr std::size_t kVersionAt = 12;
+constexpr std::size_t kIdAt = 16;
+constexpr std::size_t kCountAt = 24;
+constexpr std::size_t kProgramChunkSizeAt = kHeaderSize + kNameSize;
+constexpr std::size_t kBankChunkSizeAt = kHeaderSize + kReservedSize;
+// The two programs of bankValuesFile, each of a header, a name and three values.
+constexpr std::size_t kFirstProgramAt = kHeaderSize + kReservedSize;
+constexpr std::size_t kSecondProgramAt = kFirstProgramAt + kHeaderSize + kNameSize + 3 * 4;
 
 Bytes patched(Bytes bytes, std::size_t offset, std::uint32_t word) {
     for (int i = 0; i < 4; ++i)
@@ -114,6 +55,130 @@ Bytes patched(Bytes bytes, std::size_t offset, std::uint32_t word) {
 
 Bytes firstBytes(const Bytes& bytes, std::size_t length) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+// The header of a file with nothing after it, its byte size made to agree.
+Bytes headerOnly(const Bytes& bytes) {
+    return patched(firstBytes(bytes, kHeaderSize), kByteSizeAt, kHeaderSize - kSizedFrom);
+}
+
+// A preset file written field by field in the order of its layout. The header's byte size, which
+// counts everything after its own word, is filled in at the end.
+class PresetBytes {
+public:
+    // 'CcnK', the byte size, the form, format version 1, fxID, the probes' fxVersion, then
+    // numParams for the program forms or numPrograms for the banks.
+    PresetBytes& header(std::uint32_t form, std::uint32_t id, std::size_t count) {
+        out.word(kCcnK).word(0).word(form).word(1).word(id).word(kProbeVersion);
+        out.word(static_cast<std::uint32_t>(count));
+        return *this;
+    }
+    PresetBytes& name(const std::string& text) {
+        out.text(text, kNameSize);
+        return *this;
+    }
+    // The zero bytes after the header of a bank.
+    PresetBytes& reserved() {
+        out.zeros(kReservedSize);
+        return *this;
+    }
+    // chunkSize, then the chunk.
+    PresetBytes& chunk(const Bytes& contents) {
+        out.word(static_cast<std::uint32_t>(contents.size())).bytes(contents);
+        return *this;
+    }
+    // A big-endian float32 a parameter.
+    PresetBytes& values(const std::vector<float>& parameters) {
+        for (float value : parameters) out.floatWord(value);
+        return *this;
+    }
+    // A whole 'FxCk' form, one program of a bank.
+    PresetBytes& program(const Bytes& form) {
+        out.bytes(form);
+        return *this;
+    }
+
+    Bytes bytes() const {
+        const Bytes& written = out.result();
+        return patched(written, kByteSizeAt,
+                       static_cast<std::uint32_t>(written.size() - kSizedFrom));
+    }
+
+private:
+    BigEndianWriter out;
+};
+
+// The chunk probe's chunks hold little-endian float32: a program its values, a bank each
+// program's name in 8 bytes, then its values.
+Bytes littleFloats(const std::vector<float>& values) {
+    BigEndianWriter out;
+    for (float value : values) out.littleFloat(value);
+    return out.result();
+}
+
+Bytes probeBankChunk(const std::vector<PresetProgram>& programs) {
+    BigEndianWriter out;
+    for (const PresetProgram& program : programs)
+        out.text(program.name, kProbeChunkNameSize).bytes(littleFloats(program.values));
+    return out.result();
+}
+
+// The probe's programs just after loading, and once program 1 holds 0.5, 0.75 and 0.125.
+const std::vector<float> kFirstValues = {0.0f, 0.25f, 1.0f};
+const std::vector<float> kSecondValues = {0.5f, 0.75f, 0.125f};
+
+// The chunk probe's first program as an 'FPCh' file: 60 bytes of header and name, then its
+// 12-byte chunk.
+Bytes programChunkFile() {
+    return PresetBytes()
+        .header(kFPCh, kPrb1, 3)
+        .name("First")
+        .chunk(littleFloats(kFirstValues))
+        .bytes();
+}
+
+// The bank of the chunk probe: 160 + 40 bytes.
+Bytes bankChunkFile() {
+    return PresetBytes()
+        .header(kFBCh, kPrb1, 2)
+        .reserved()
+        .chunk(probeBankChunk({{"First", kFirstValues}, {"Second", kSecondValues}}))
+        .bytes();
+}
+
+// Chunk forms of other contents for the chunk probe.
+Bytes chunkForm(bool bank, const Bytes& chunk, std::uint32_t id = kPrb1) {
+    PresetBytes out;
+    out.header(bank ? kFBCh : kFPCh, id, bank ? 2 : 3);
+    if (bank)
+        out.reserved();
+    else
+        out.name("Chunky");
+    return out.chunk(chunk).bytes();
+}
+
+// A program of values: 56 bytes of header and name, then the values.
+Bytes programForm(const std::string& name, const std::vector<float>& values,
+                  std::uint32_t id = kPrb1) {
+    return PresetBytes().header(kFxCk, id, values.size()).name(name).values(values).bytes();
+}
+
+// A bank of values: 156 bytes of header and reserved bytes, then whole 'FxCk' forms.
+Bytes bankForm(const std::vector<Bytes>& programs, std::uint32_t id = kPrb1) {
+    PresetBytes out;
+    out.header(kFxBk, id, programs.size()).reserved();
+    for (const Bytes& program : programs) out.program(program);
+    return out.bytes();
+}
+
+// The plain probe's first program: 56 + 12 bytes.
+Bytes programValuesFile() {
+    return programForm("First", kFirstValues);
+}
+
+// The plain probe's bank: 156 bytes, then two 68-byte 'FxCk' forms.
+Bytes bankValuesFile() {
+    return bankForm({programForm("First", kFirstValues), programForm("Second", kSecondValues)});
 }
 
 std::unique_ptr<HostedPlugin> loadProbe(const char* path) {
@@ -162,15 +227,16 @@ struct LayoutCase {
     const char* fixture;
     bool bank;
     Bytes (*expected)();
+    std::size_t size;  // worked out from the layout
     PresetKind kind;
 };
 
 const LayoutCase kLayouts[] = {
-    {"ProgramChunk", PROBE_CHUNKS_FIXTURE, false, [] { return kProgramChunkFile; },
+    {"ProgramChunk", PROBE_CHUNKS_FIXTURE, false, programChunkFile, 60 + 12,
      PresetKind::ProgramChunk},
-    {"BankChunk", PROBE_CHUNKS_FIXTURE, true, bankChunkFile, PresetKind::BankChunk},
-    {"ProgramValues", PROBE_FIXTURE, false, programValuesFile, PresetKind::ProgramValues},
-    {"BankValues", PROBE_FIXTURE, true, bankValuesFile, PresetKind::BankValues},
+    {"BankChunk", PROBE_CHUNKS_FIXTURE, true, bankChunkFile, 160 + 40, PresetKind::BankChunk},
+    {"ProgramValues", PROBE_FIXTURE, false, programValuesFile, 56 + 12, PresetKind::ProgramValues},
+    {"BankValues", PROBE_FIXTURE, true, bankValuesFile, 156 + 2 * 68, PresetKind::BankValues},
 };
 
 class PresetLayout : public ::testing::TestWithParam<LayoutCase> {};
@@ -183,26 +249,27 @@ TEST_P(PresetLayout, IsWhatThePluginGivesByteForByte) {
     setSecondProgram(*plugin);
     std::string error;
     const std::optional<PresetFile> preset =
-        c.bank ? PresetFile::fromBank(*plugin, error) : PresetFile::fromProgram(*plugin, error);
+        c.bank ? presetFromBank(*plugin, error) : presetFromProgram(*plugin, error);
     ASSERT_TRUE(preset) << error;
     EXPECT_EQ(preset->kind, c.kind);
 
     const ScratchFolder scratch;
     const std::filesystem::path file = scratch.path() / "made";
-    ASSERT_TRUE(preset->write(file.string(), error)) << error;
+    ASSERT_TRUE(writePresetFile(*preset, file.string(), error)) << error;
     EXPECT_EQ(ScratchFolder::read(file), c.expected());
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"made"});
 }
 
 TEST_P(PresetLayout, DecodesAndEncodesToTheSameBytes) {
     const Bytes bytes = GetParam().expected();
+    EXPECT_EQ(bytes.size(), GetParam().size);
     std::string error;
     const std::optional<PresetFile> preset = PresetFile::decode(bytes, error);
     ASSERT_TRUE(preset) << error;
     EXPECT_EQ(preset->kind, GetParam().kind);
     EXPECT_EQ(preset->isBank(), GetParam().bank);
     EXPECT_EQ(preset->pluginId, static_cast<VstInt32>(kPrb1));
-    EXPECT_EQ(preset->pluginVersion, 3);
+    EXPECT_EQ(preset->pluginVersion, static_cast<VstInt32>(kProbeVersion));
     EXPECT_EQ(preset->count, GetParam().bank ? 2 : 3);
     const std::optional<Bytes> encoded = preset->encode(error);
     ASSERT_TRUE(encoded) << error;
@@ -235,10 +302,10 @@ INSTANTIATE_TEST_SUITE_P(Host, PresetLayout, ::testing::ValuesIn(kLayouts),
 
 TEST(PresetFile, DecodesTheFieldsOfEachForm) {
     std::string error;
-    const std::optional<PresetFile> programChunk = PresetFile::decode(kProgramChunkFile, error);
+    const std::optional<PresetFile> programChunk = PresetFile::decode(programChunkFile(), error);
     ASSERT_TRUE(programChunk) << error;
     EXPECT_EQ(programChunk->programName, "First");
-    EXPECT_EQ(programChunk->chunk, littleFloats({0.0f, 0.25f, 1.0f}));
+    EXPECT_EQ(programChunk->chunk, littleFloats(kFirstValues));
 
     const std::optional<PresetFile> bankChunk = PresetFile::decode(bankChunkFile(), error);
     ASSERT_TRUE(bankChunk) << error;
@@ -248,14 +315,14 @@ TEST(PresetFile, DecodesTheFieldsOfEachForm) {
     const std::optional<PresetFile> program = PresetFile::decode(programValuesFile(), error);
     ASSERT_TRUE(program) << error;
     EXPECT_EQ(program->programName, "First");
-    EXPECT_EQ(program->values, (std::vector<float>{0.0f, 0.25f, 1.0f}));
+    EXPECT_EQ(program->values, kFirstValues);
 
     const std::optional<PresetFile> bank = PresetFile::decode(bankValuesFile(), error);
     ASSERT_TRUE(bank) << error;
     ASSERT_EQ(bank->programs.size(), 2u);
     EXPECT_EQ(bank->programs[0].name, "First");
     EXPECT_EQ(bank->programs[1].name, "Second");
-    EXPECT_EQ(bank->programs[1].values, (std::vector<float>{0.5f, 0.75f, 0.125f}));
+    EXPECT_EQ(bank->programs[1].values, kSecondValues);
 }
 
 // A name using all 28 bytes has no terminating zero and still ends there.
@@ -263,7 +330,7 @@ TEST(PresetFile, ReadsANameFillingItsField) {
     const std::string name(28, 'n');
     std::string error;
     const std::optional<PresetFile> preset =
-        PresetFile::decode(programForm(name, {0.0f, 0.25f, 1.0f}), error);
+        PresetFile::decode(programForm(name, kFirstValues), error);
     ASSERT_TRUE(preset) << error;
     EXPECT_EQ(preset->programName, name);
 }
@@ -276,15 +343,19 @@ struct CorruptCase {
 };
 
 const CorruptCase kCorruptFiles[] = {
-    {"BadMagic", PROBE_CHUNKS_FIXTURE, [] { return patched(kProgramChunkFile, 0, 0x43636e58); },
+    {"BadMagic", PROBE_CHUNKS_FIXTURE,
+     [] { return patched(programChunkFile(), kMagicAt, 0x43636e58); },
      "does not start with 'CcnK': not a preset"},
     {"TextFile", PROBE_FIXTURE, [] { return Bytes{'h', 'e', 'l', 'l', 'o', '\n'}; },
      "does not start with 'CcnK'"},
-    {"ByteSizeTooLarge", PROBE_CHUNKS_FIXTURE, [] { return patched(kProgramChunkFile, 4, 65); },
+    {"ByteSizeTooLarge", PROBE_CHUNKS_FIXTURE,
+     [] { return patched(programChunkFile(), kByteSizeAt, 65); },
      "truncated: the header's byte size is 65, 64 bytes follow it"},
-    {"ByteSizeTooSmall", PROBE_CHUNKS_FIXTURE, [] { return patched(kProgramChunkFile, 4, 63); },
+    {"ByteSizeTooSmall", PROBE_CHUNKS_FIXTURE,
+     [] { return patched(programChunkFile(), kByteSizeAt, 63); },
      "trailing bytes: the header's byte size is 63, 64 bytes follow it"},
-    {"ByteSizeHuge", PROBE_CHUNKS_FIXTURE, [] { return patched(kProgramChunkFile, 4, 0xffffffff); },
+    {"ByteSizeHuge", PROBE_CHUNKS_FIXTURE,
+     [] { return patched(programChunkFile(), kByteSizeAt, 0xffffffff); },
      "truncated: the header's byte size is 4294967295, 64 bytes follow it"},
     {"TrailingByte", PROBE_FIXTURE,
      [] {
@@ -293,61 +364,66 @@ const CorruptCase kCorruptFiles[] = {
          return bytes;
      },
      "trailing bytes: the header's byte size is 60, 61 bytes follow it"},
-    {"UnknownForm", PROBE_FIXTURE, [] { return patched(programValuesFile(), 8, 0x46785a5a); },
+    {"UnknownForm", PROBE_FIXTURE, [] { return patched(programValuesFile(), kFormAt, 0x46785a5a); },
      "unknown form 'FxZZ' (known: 'FPCh', 'FBCh', 'FxCk', 'FxBk')"},
-    {"FormatVersion", PROBE_FIXTURE, [] { return patched(programValuesFile(), 12, 2); },
+    {"FormatVersion", PROBE_FIXTURE, [] { return patched(programValuesFile(), kVersionAt, 2); },
      "format version 2 is not supported (only version 1 is)"},
     {"ProgramChunkSizeShort", PROBE_CHUNKS_FIXTURE,
-     [] { return patched(kProgramChunkFile, 56, 11); },
+     [] { return patched(programChunkFile(), kProgramChunkSizeAt, 11); },
      "the chunk size 11 does not match the 12 bytes after it"},
     {"ProgramChunkSizeLong", PROBE_CHUNKS_FIXTURE,
-     [] { return patched(kProgramChunkFile, 56, 13); },
+     [] { return patched(programChunkFile(), kProgramChunkSizeAt, 13); },
      "the chunk size 13 does not match the 12 bytes after it"},
     {"ProgramChunkSizeNegative", PROBE_CHUNKS_FIXTURE,
-     [] { return patched(kProgramChunkFile, 56, 0xffffffff); },
+     [] { return patched(programChunkFile(), kProgramChunkSizeAt, 0xffffffff); },
      "the chunk size -1 does not match the 12 bytes after it"},
-    {"ProgramChunkHeaderOnly", PROBE_CHUNKS_FIXTURE,
-     [] { return patched(firstBytes(kProgramChunkFile, 28), 4, 20); },
+    {"ProgramChunkHeaderOnly", PROBE_CHUNKS_FIXTURE, [] { return headerOnly(programChunkFile()); },
      "truncated: a program chunk needs at least 60 bytes, the file has 28"},
-    {"BankChunkSize", PROBE_CHUNKS_FIXTURE, [] { return patched(bankChunkFile(), 156, 41); },
+    {"BankChunkSize", PROBE_CHUNKS_FIXTURE,
+     [] { return patched(bankChunkFile(), kBankChunkSizeAt, 41); },
      "the chunk size 41 does not match the 40 bytes after it"},
-    {"BankChunkHeaderOnly", PROBE_CHUNKS_FIXTURE,
-     [] { return patched(firstBytes(bankChunkFile(), 28), 4, 20); },
+    {"BankChunkHeaderOnly", PROBE_CHUNKS_FIXTURE, [] { return headerOnly(bankChunkFile()); },
      "truncated: a bank chunk needs at least 160 bytes, the file has 28"},
-    {"ValueCountHigh", PROBE_FIXTURE, [] { return patched(programValuesFile(), 24, 4); },
+    {"ValueCountHigh", PROBE_FIXTURE, [] { return patched(programValuesFile(), kCountAt, 4); },
      "4 parameters need 16 bytes of values, there are 12"},
     {"ValueCountNegative", PROBE_FIXTURE,
-     [] { return patched(programValuesFile(), 24, 0xffffffff); }, "negative parameter count -1"},
-    {"ProgramValuesHeaderOnly", PROBE_FIXTURE,
-     [] { return patched(firstBytes(programValuesFile(), 28), 4, 20); },
+     [] { return patched(programValuesFile(), kCountAt, 0xffffffff); },
+     "negative parameter count -1"},
+    {"ProgramValuesHeaderOnly", PROBE_FIXTURE, [] { return headerOnly(programValuesFile()); },
      "truncated: a program of values needs at least 56 bytes, there are 28"},
-    {"BankValuesHeaderOnly", PROBE_FIXTURE,
-     [] { return patched(firstBytes(bankValuesFile(), 28), 4, 20); },
+    {"BankValuesHeaderOnly", PROBE_FIXTURE, [] { return headerOnly(bankValuesFile()); },
      "truncated: a bank of values needs at least 156 bytes, the file has 28"},
-    {"ProgramCountHigh", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 24, 3); },
+    {"ProgramCountHigh", PROBE_FIXTURE, [] { return patched(bankValuesFile(), kCountAt, 3); },
      "truncated: 3 programs cannot fit in the 136 bytes after the bank header"},
-    {"ProgramCountHuge", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 24, 0x7fffffff); },
+    {"ProgramCountHuge", PROBE_FIXTURE,
+     [] { return patched(bankValuesFile(), kCountAt, 0x7fffffff); },
      "truncated: 2147483647 programs cannot fit in the 136 bytes after the bank header"},
-    {"ProgramCountLow", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 24, 1); },
+    {"ProgramCountLow", PROBE_FIXTURE, [] { return patched(bankValuesFile(), kCountAt, 1); },
      "trailing bytes: 68 bytes after the last program"},
     {"ProgramCountNegative", PROBE_FIXTURE,
-     [] { return patched(bankValuesFile(), 24, 0xffffffff); }, "negative program count -1"},
-    // Program 1 of the bank starts at byte 224.
-    {"InnerMagic", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 224, 0x58585858); },
+     [] { return patched(bankValuesFile(), kCountAt, 0xffffffff); }, "negative program count -1"},
+    {"InnerMagic", PROBE_FIXTURE,
+     [] { return patched(bankValuesFile(), kSecondProgramAt + kMagicAt, 0x58585858); },
      "program 1 of the bank: does not start with 'CcnK'"},
-    {"InnerByteSizeLong", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 228, 61); },
+    {"InnerByteSizeLong", PROBE_FIXTURE,
+     [] { return patched(bankValuesFile(), kSecondProgramAt + kByteSizeAt, 61); },
      "program 1 of the bank: truncated: the header's byte size is 61, 60 bytes follow it in "
      "the bank"},
-    {"InnerByteSizeShort", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 160, 59); },
+    {"InnerByteSizeShort", PROBE_FIXTURE,
+     [] { return patched(bankValuesFile(), kFirstProgramAt + kByteSizeAt, 59); },
      "program 0 of the bank: 3 parameters need 12 bytes of values, there are 11"},
-    {"InnerForm", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 232, kFPCh); },
+    {"InnerForm", PROBE_FIXTURE,
+     [] { return patched(bankValuesFile(), kSecondProgramAt + kFormAt, kFPCh); },
      "program 1 of the bank: form 'FPCh' where 'FxCk' belongs"},
-    {"InnerVersion", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 236, 2); },
+    {"InnerVersion", PROBE_FIXTURE,
+     [] { return patched(bankValuesFile(), kSecondProgramAt + kVersionAt, 2); },
      "program 1 of the bank: format version 2 is not supported"},
-    {"InnerId", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 240, kPrb2); },
+    {"InnerId", PROBE_FIXTURE,
+     [] { return patched(bankValuesFile(), kSecondProgramAt + kIdAt, kPrb2); },
      "program 1 of the bank: for plug-in 'Prb2' (0x50726232), the bank for 'Prb1' "
      "(0x50726231)"},
-    {"InnerValueCount", PROBE_FIXTURE, [] { return patched(bankValuesFile(), 248, 2); },
+    {"InnerValueCount", PROBE_FIXTURE,
+     [] { return patched(bankValuesFile(), kSecondProgramAt + kCountAt, 2); },
      "program 1 of the bank: 2 parameters need 8 bytes of values, there are 12"},
 };
 
@@ -384,7 +460,7 @@ struct MisfitCase {
 // Well-formed files whose contents do not fit the plug-in they are applied to.
 const MisfitCase kMisfits[] = {
     {"ProgramChunkForAnotherPlugin", PROBE_CHUNKS_FIXTURE,
-     [] { return patched(kProgramChunkFile, 16, kPrb2); },
+     [] { return patched(programChunkFile(), kIdAt, kPrb2); },
      "the preset is for plug-in 'Prb2' (0x50726232), this plug-in is 'Prb1' (0x50726231)"},
     {"BankValuesForAnotherPlugin", PROBE_FIXTURE,
      [] {
@@ -392,7 +468,7 @@ const MisfitCase kMisfits[] = {
                          kPrb2);
      },
      "the preset is for plug-in 'Prb2' (0x50726232), this plug-in is 'Prb1' (0x50726231)"},
-    {"ProgramChunkWithoutChunks", PROBE_FIXTURE, [] { return kProgramChunkFile; },
+    {"ProgramChunkWithoutChunks", PROBE_FIXTURE, programChunkFile,
      "the preset holds a chunk, the plug-in does not take chunks"},
     {"BankChunkWithoutChunks", PROBE_FIXTURE, bankChunkFile,
      "the preset holds a chunk, the plug-in does not take chunks"},
@@ -471,17 +547,16 @@ TEST_F(PresetApply, ProgramChunkGoesIntoTheCurrentProgramThroughSetChunk) {
     EXPECT_EQ(after.programSets, before.programSets);
     EXPECT_EQ(after.currentProgram, 1);
     expectValues(after, 1, {0.5f, 0.375f, 0.0625f});
-    expectValues(after, 0, {0.0f, 0.25f, 1.0f});
+    expectValues(after, 0, kFirstValues);
     EXPECT_STREQ(after.programNames[1], "Second");
 }
 
 TEST_F(PresetApply, BankChunkGoesToThePluginWhole) {
     ASSERT_TRUE(load(PROBE_CHUNKS_FIXTURE));
-    BigEndianWriter chunk;
-    chunk.text("Alpha", 8).littleFloat(0.1f).littleFloat(0.2f).littleFloat(0.3f);
-    chunk.text("Beta", 8).littleFloat(0.4f).littleFloat(0.5f).littleFloat(0.6f);
+    const Bytes chunk =
+        probeBankChunk({{"Alpha", {0.1f, 0.2f, 0.3f}}, {"Beta", {0.4f, 0.5f, 0.6f}}});
     std::string error;
-    ASSERT_TRUE(apply(chunkForm(true, chunk.result()), error)) << error;
+    ASSERT_TRUE(apply(chunkForm(true, chunk), error)) << error;
     const ProbeState after = stateOf(*plugin);
     EXPECT_EQ(after.chunkSets, 1);
     EXPECT_EQ(after.currentProgram, 1);
@@ -533,7 +608,7 @@ TEST_F(PresetApply, ProgramValuesNameAndSetTheCurrentProgram) {
     EXPECT_STREQ(after.programNames[1], "Warm");
     EXPECT_STREQ(after.programNames[0], "First");
     expectValues(after, 1, {0.5f, 0.375f, 0.0625f});
-    expectValues(after, 0, {0.0f, 0.25f, 1.0f});
+    expectValues(after, 0, kFirstValues);
 }
 
 // Program names are 24 bytes with the zero in the interface; the file's field has 28.
@@ -585,9 +660,9 @@ TEST_P(PresetRoundTrip, BankCarriesEveryProgramToAFreshInstance) {
     const ScratchFolder scratch;
     const std::string file = (scratch.path() / "bank.fxb").string();
     std::string error;
-    const std::optional<PresetFile> bank = PresetFile::fromBank(*source, error);
+    const std::optional<PresetFile> bank = presetFromBank(*source, error);
     ASSERT_TRUE(bank) << error;
-    ASSERT_TRUE(bank->write(file, error)) << error;
+    ASSERT_TRUE(writePresetFile(*bank, file, error)) << error;
     EXPECT_EQ(stateOf(*source).currentProgram, 1);
 
     const auto target = loadProbe(GetParam().fixture);
@@ -612,10 +687,10 @@ TEST_P(PresetRoundTrip, ProgramGoesIntoTheCurrentProgramOfAFreshInstance) {
     const ScratchFolder scratch;
     const std::string file = (scratch.path() / "program.fxp").string();
     std::string error;
-    const std::optional<PresetFile> program = PresetFile::fromProgram(*source, error);
+    const std::optional<PresetFile> program = presetFromProgram(*source, error);
     ASSERT_TRUE(program) << error;
     EXPECT_EQ(program->programName, "Second");
-    ASSERT_TRUE(program->write(file, error)) << error;
+    ASSERT_TRUE(writePresetFile(*program, file, error)) << error;
 
     const auto target = loadProbe(GetParam().fixture);
     ASSERT_NE(target, nullptr);
@@ -623,7 +698,7 @@ TEST_P(PresetRoundTrip, ProgramGoesIntoTheCurrentProgramOfAFreshInstance) {
     const ProbeState after = stateOf(*target);
     EXPECT_EQ(after.currentProgram, 0);
     expectValues(after, 0, {0.5f, 0.625f, 0.125f});
-    expectValues(after, 1, {0.0f, 0.25f, 1.0f});
+    expectValues(after, 1, kFirstValues);
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, PresetRoundTrip,
@@ -645,8 +720,8 @@ TEST_P(PresetNoChunk, IsAnErrorWhenThePluginClaimsChunksButGivesNone) {
     ASSERT_NE(plugin, nullptr);
     plugin->effect()->flags |= effFlagsProgramChunks;
     std::string error;
-    EXPECT_FALSE(GetParam().bank ? PresetFile::fromBank(*plugin, error)
-                                 : PresetFile::fromProgram(*plugin, error));
+    EXPECT_FALSE(GetParam().bank ? presetFromBank(*plugin, error)
+                                 : presetFromProgram(*plugin, error));
     EXPECT_EQ(error, GetParam().error);
 }
 
@@ -662,7 +737,7 @@ TEST(PresetFileWrite, MissingFolderFailsAndCreatesNothing) {
     std::string error;
     PresetFile preset;
     preset.chunk = {1};
-    EXPECT_FALSE(preset.write(file, error));
+    EXPECT_FALSE(writePresetFile(preset, file, error));
     EXPECT_EQ(error,
               file + ": the folder " + (scratch.path() / "absent").string() + " does not exist");
     EXPECT_TRUE(scratch.names().empty());
@@ -676,7 +751,7 @@ TEST(PresetFileWrite, FolderInTheWayIsLeftAsItWas) {
     std::string error;
     PresetFile preset;
     preset.chunk = {1};
-    EXPECT_FALSE(preset.write(taken.string(), error));
+    EXPECT_FALSE(writePresetFile(preset, taken.string(), error));
     EXPECT_EQ(error, taken.string() + ": names a folder, not a file");
     EXPECT_TRUE(std::filesystem::is_directory(taken));
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"taken.fxp"});
@@ -686,10 +761,10 @@ TEST(PresetFileWrite, ReplacesAnExistingFileWhole) {
     const ScratchFolder scratch;
     const std::filesystem::path file = scratch.write("out.fxp", std::string(1000, 'x'));
     std::string error;
-    const std::optional<PresetFile> preset = PresetFile::decode(kProgramChunkFile, error);
+    const std::optional<PresetFile> preset = PresetFile::decode(programChunkFile(), error);
     ASSERT_TRUE(preset) << error;
-    ASSERT_TRUE(preset->write(file.string(), error)) << error;
-    EXPECT_EQ(ScratchFolder::read(file), kProgramChunkFile);
+    ASSERT_TRUE(writePresetFile(*preset, file.string(), error)) << error;
+    EXPECT_EQ(ScratchFolder::read(file), programChunkFile());
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"out.fxp"});
 }
 
@@ -719,7 +794,7 @@ TEST_P(PresetFileInconsistent, IsNotEncodedAndLeavesTheExistingFile) {
     const ScratchFolder scratch;
     const std::filesystem::path file = scratch.write("keep.fxp", "keep");
     error.clear();
-    EXPECT_FALSE(preset.write(file.string(), error));
+    EXPECT_FALSE(writePresetFile(preset, file.string(), error));
     EXPECT_EQ(error, file.string() + ": " + c.error);
     EXPECT_EQ(ScratchFolder::read(file), (Bytes{'k', 'e', 'e', 'p'}));
     EXPECT_EQ(scratch.names(), std::vector<std::string>{"keep.fxp"});
@@ -747,7 +822,7 @@ TEST_P(PresetFileUnreadable, NamesTheFileAndTheReason) {
     const ScratchFolder scratch;
     const std::string path = GetParam().makePath(scratch).string();
     std::string error;
-    EXPECT_FALSE(PresetFile::read(path, error));
+    EXPECT_FALSE(readPresetFile(path, error));
     EXPECT_EQ(error, path + ": " + GetParam().reason);
 }
 

@@ -1,0 +1,12 @@
+// Wording shared by the errors about preset files: plug-in ids and counted things.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/vst/AEffect.h"
+
+// 'Prb1' (0x50726231).
+std::string pluginIdText(VstInt32 id);
+// "1 byte", "2 bytes": the noun gets an s unless there is exactly one.
+std::string countText(std::uint64_t number, const char* noun);
