@@ -1,11 +1,11 @@
-// The oscillator: control-rate pitch and pulse width, per-sample shaping on two Quads per frame.
+// The oscillator: control-rate pitch and pulse width, per-sample shaping on the voice kernels.
 #include "modules/MoOsc.h"
 
 #include "modules/FoldShape.h"
 #include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 #include "modules/NumericHelpers.h"
-#include "modules/Quad.h"
+#include "modules/VoiceKernels.h"
 #include "modules/Random15.h"
 
 namespace {
@@ -45,15 +45,7 @@ void MoOsc::paramChanged(std::int32_t, float) {
     formIndex = truncScale(form(), 4);
     if (formIndex > Saw) formIndex = Saw;  // only an input above 1.0 could ask for more
     if (formIndex < Rnd) formIndex = Rnd;
-    if (formIndex != Rnd) {
-        const ShapeConstants& shape = kShapes[formIndex];
-        for (int lane = 0; lane < 4; ++lane) {
-            state.k1[lane] = shape.k1;
-            state.k2[lane] = shape.k2;
-            state.k3[lane] = shape.k3;
-            state.k4[lane] = shape.k4;
-        }
-    }
+    if (formIndex != Rnd) shape = kShapes[formIndex];
 }
 
 void MoOsc::controlStep() {
@@ -101,38 +93,7 @@ void MoOsc::process(std::int32_t frames, bool controlTick) {
         renderShaped(frames);
 }
 
-void MoOsc::renderShaped(int frames) {
-    const Quad k1 = Quad::load(state.k1), k2 = Quad::load(state.k2);
-    const Quad k3 = Quad::load(state.k3), k4 = Quad::load(state.k4);
-    const Quad one(1.0f), half(0.5f), zero(0.0f), minusOne(-1.0f);
-    const Quad gain(amplitude);
-
-    // One four-voice half at a time keeps its state and the constants in registers.
-    for (int h = 0; h < 2; ++h) {
-        const int lane = 4 * h;
-        const Quad increment = Quad::load(state.increment + lane);
-        const Quad period = Quad::load(state.period + lane);
-        const Quad width = Quad::load(state.voiceWidth + lane);
-        const Quad onePart = Quad::load(state.onePart + lane);
-        const Quad stretch = Quad::load(state.stretch + lane);
-        Quad phase = Quad::load(state.phase + lane);
-        for (int f = 0; f < frames; ++f) {
-            phase += increment;
-            phase = select(phase >= one, phase - one, phase);
-            // 0 through the silent gap, then a ramp 0..1 over the rest of the cycle.
-            const Quad x = max(phase - width, zero) * stretch;
-            const Quad b = min(k2 - x, max(k1 - x, x));
-            const Quad s = (b - half) * k3;
-            const Quad y = min(max(s - s * s * s * k4, minusOne), one);
-            // Edge window: the phase distance to the nearest of x = 0, 1/2, 1, in samples, capped
-            // at one; it pulls the output to zero within one sample of every discontinuity.
-            const Quad d = min(x, one - x);
-            const Quad w = min(min(d, half - d) * onePart, increment) * period;
-            (y * w * gain).store(out.frame(f) + lane);
-        }
-        phase.store(state.phase + lane);
-    }
-}
+void MoOsc::renderShaped(int frames) { ::renderShaped(state, shape, amplitude, out, frames); }
 
 void MoOsc::renderNoise(int frames) {
     std::int32_t active[kVoices];

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "modules/Buffers.h"
+#include "modules/FoldShape.h"
 #include "modules/Module.h"
+#include "modules/OscillatorKernel.h"
 #include "modules/SignalInput.h"
 
 class ModuleOwner;
@@ -46,24 +48,6 @@ public:
     ScalarInput pulseWidth;
 
 private:
-    // Per-voice state in the lane layout of modules/Quad.h: eight floats per quantity, then the
-    // four shape constants once per lane.
-    struct alignas(16) VoiceState {
-        float increment[kVoices] = {};   // phase advance per sample: frequency / sampleRate
-        float period[kVoices] = {};      // 1 / increment, samples per cycle
-        float voiceWidth[kVoices] = {};  // silent fraction of the cycle, 0..0.95
-        float onePart[kVoices] = {};     // 1 - voiceWidth
-        float stretch[kVoices] = {};     // 1 / (1 - voiceWidth)
-        float noise[kVoices] = {0.001f, 0.001f, 0.001f, 0.001f,
-                                0.001f, 0.001f, 0.001f, 0.001f};  // held Rnd value
-        float phase[kVoices] = {};  // 0..1, or 0..0.05125 in the Rnd form
-        float k1[4] = {};
-        float k2[4] = {};
-        float k3[4] = {};
-        float k4[4] = {};
-    };
-    static_assert(sizeof(VoiceState) == 72 * sizeof(float));
-
     void controlStep();
     void renderShaped(int frames);
     void renderNoise(int frames);
@@ -72,5 +56,6 @@ private:
     std::int32_t formIndex = Rnd;
     float detuneOffset = 0.0f;
     float amplitude = 1.0f;
-    VoiceState state;
+    ShapeConstants shape = {};  // of the last shaped form; Rnd leaves them as they were
+    OscillatorVoices state;
 };

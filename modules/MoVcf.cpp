@@ -1,5 +1,5 @@
 // The ladder filter: per-voice coefficients at control rate, four stages and the clipped
-// feedback per sample on two Quads per frame.
+// feedback per sample on the voice kernels.
 #include "modules/MoVcf.h"
 
 #include <cstring>
@@ -7,11 +7,10 @@
 #include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 #include "modules/NumericHelpers.h"
-#include "modules/Quad.h"
+#include "modules/VoiceKernels.h"
 
 namespace {
 constexpr double kResonanceScale = 1.386249;  // e^((1 - p) 1.386249): 4 at p = 0, 1 at p = 1
-constexpr float kClipCubic = 0.14815f;        // c - 0.14815 c^3 maps +-1.5 to +-1.0, flat there
 }  // namespace
 
 MoVcf::MoVcf(ModuleOwner* synth) {
@@ -81,53 +80,5 @@ void MoVcf::updateCoefficients() {
 void MoVcf::process(std::int32_t frames, bool controlTick) {
     if (controlTick) updateCoefficients();
 
-    const Quad limit(1.5f), minusLimit(-1.5f), cubic(kClipCubic), one(1.0f), minusOne(-1.0f);
-    const Quad bandPassGain(3.0f);
-    const bool bandPass = currentMode == BandPass;
-    // Both halves in one frame loop: each half is one long chain of dependent stages, and
-    // interleaving the two lets one run while the other waits.
-    Quad p[2], p2[2], k[2], r[2], y1[2], y2[2], y3[2], y4[2], x[2];
-    for (int h = 0; h < 2; ++h) {
-        const int lane = 4 * h;
-        p[h] = Quad::load(state.p + lane);
-        p2[h] = Quad::load(state.p2 + lane);
-        k[h] = Quad::load(state.k + lane);
-        r[h] = Quad::load(state.r + lane);
-        y1[h] = Quad::load(state.y1 + lane);
-        y2[h] = Quad::load(state.y2 + lane);
-        y3[h] = Quad::load(state.y3 + lane);
-        y4[h] = Quad::load(state.y4 + lane);
-        x[h] = Quad::load(state.x + lane);
-    }
-
-    const VoiceBuffer& source = in.buffer();
-    for (int f = 0; f < frames; ++f) {
-        const float* input = source.frame(f);
-        float* output = out.frame(f);
-        for (int h = 0; h < 2; ++h) {
-            const Quad xNew = Quad::load(input + 4 * h) - y4[h] * r[h];
-            const Quad s1 = xNew * p[h] + x[h] * p2[h] - y1[h] * k[h];
-            const Quad s2 = s1 * p[h] + y1[h] * p2[h] - y2[h] * k[h];
-            const Quad s3 = s2 * p[h] + y2[h] * p2[h] - y3[h] * k[h];
-            const Quad u = s3 * p[h] + y3[h] * p2[h] - y4[h] * k[h];
-            const Quad c = min(max(u, minusLimit), limit);
-            const Quad s4 = c - c * c * c * cubic;
-            x[h] = xNew;
-            y1[h] = s1;
-            y2[h] = s2;
-            y3[h] = s3;
-            y4[h] = s4;
-            const Quad o = bandPass ? (s3 - s4) * bandPassGain : s4;
-            min(max(o, minusOne), one).store(output + 4 * h);
-        }
-    }
-
-    for (int h = 0; h < 2; ++h) {
-        const int lane = 4 * h;
-        y1[h].store(state.y1 + lane);
-        y2[h].store(state.y2 + lane);
-        y3[h].store(state.y3 + lane);
-        y4[h].store(state.y4 + lane);
-        x[h].store(state.x + lane);
-    }
+    runLadder(state, currentMode == BandPass, in.buffer(), out, frames);
 }

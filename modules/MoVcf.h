@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "modules/Buffers.h"
+#include "modules/FilterKernel.h"
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
 
@@ -46,26 +47,12 @@ public:
     ScalarInput mode;
 
 private:
-    // Coefficients and memories in the lane layout of modules/Quad.h, eight floats each.
-    struct alignas(16) VoiceState {
-        float p[kVoices];   // gain on a stage's current input
-        float p2[kVoices];  // gain on a stage's previous input
-        float k[kVoices];   // gain on a stage's previous output (subtracted)
-        float r[kVoices];   // feedback from the fourth stage
-        float y1[kVoices];
-        float y2[kVoices];
-        float y3[kVoices];
-        float y4[kVoices];
-        float x[kVoices];  // previous filter input after the feedback
-    };
-    static_assert(sizeof(VoiceState) == 72 * sizeof(float));
-
     void updateCoefficients();
     void clearState();
 
     ModuleOwner* owner;
     float lfo1Depth = 0.0f;  // cutoff modulation depths, pitch units
     float lfo2Depth = 0.0f;
-    VoiceState state = {};
+    FilterVoices state = {};
     std::int32_t currentMode = Unset;
 };

@@ -20,6 +20,8 @@
 #include <xmmintrin.h>
 
 struct Quad {
+    static constexpr int kLanes = 4;
+
     __m128 v;
 
     Quad() = default;

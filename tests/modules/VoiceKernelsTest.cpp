@@ -1,0 +1,79 @@
+// The AVX loops give exactly the SSE2 loops' bits, state and output, whatever the state holds:
+// the instrument sounds the same on every processor.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "modules/VoiceKernels.h"
+
+namespace {
+
+bool sameBits(const float* a, const float* b, int count) {
+    return std::memcmp(a, b, sizeof(float) * static_cast<std::size_t>(count)) == 0;
+}
+
+class VoiceKernels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (widestVectors() != VectorWidth::Avx) GTEST_SKIP() << "no AVX on this processor";
+    }
+    std::mt19937 generator{7};
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(generator); }
+};
+
+TEST_F(VoiceKernels, ShapedOscillatorIsTheSameOnBothWidths) {
+    const ShapeConstants shapes[] = {{0.5f, 1.5f, 6.2831802f, 0.14749262f},
+                                     {0.5f, 1.5f, 4.0f, 0.0f},
+                                     {0.5f, 1.5f, 100000.0f, 0.0f},
+                                     {0.0f, 2.0f, -2.0f, 0.0f}};
+    for (const ShapeConstants& shape : shapes) {
+        for (int trial = 0; trial < 20; ++trial) {
+            OscillatorVoices voices;
+            for (int i = 0; i < kVoices; ++i) {
+                voices.increment[i] = uniform(0.0f, trial < 10 ? 0.01f : 0.6f);
+                voices.period[i] = 1.0f / voices.increment[i];
+                voices.voiceWidth[i] = uniform(0.0f, 0.95f);
+                voices.onePart[i] = 1.0f - voices.voiceWidth[i];
+                voices.stretch[i] = 1.0f / voices.onePart[i];
+                voices.phase[i] = uniform(0.0f, 1.0f);
+            }
+            OscillatorVoices wide = voices;
+            VoiceBuffer narrowOut, wideOut;
+            const float amplitude = uniform(0.0f, 2.0f);
+            const int frames = 1 + trial * 12;
+            renderShaped(voices, shape, amplitude, narrowOut, frames, VectorWidth::Sse2);
+            renderShaped(wide, shape, amplitude, wideOut, frames, VectorWidth::Avx);
+            ASSERT_TRUE(sameBits(narrowOut.data, wideOut.data, frames * kVoices)) << trial;
+            ASSERT_TRUE(sameBits(voices.phase, wide.phase, kVoices)) << trial;
+        }
+    }
+}
+
+TEST_F(VoiceKernels, LadderIsTheSameOnBothWidths) {
+    for (bool bandPass : {false, true}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            FilterVoices voices{};
+            for (int i = 0; i < kVoices; ++i) {
+                voices.p[i] = voices.p2[i] = uniform(0.0f, 1.0f);
+                voices.k[i] = uniform(-1.0f, 1.0f);
+                voices.r[i] = uniform(0.0f, 4.0f);
+                voices.y1[i] = uniform(-1.0f, 1.0f);
+                voices.y4[i] = uniform(-1.0f, 1.0f);
+            }
+            VoiceBuffer in, narrowOut, wideOut;
+            for (float& x : in.data) x = uniform(-3.0f, 3.0f);
+            FilterVoices wide = voices;
+            const int frames = 256 - trial * 11;
+            runLadder(voices, bandPass, in, narrowOut, frames, VectorWidth::Sse2);
+            runLadder(wide, bandPass, in, wideOut, frames, VectorWidth::Avx);
+            ASSERT_TRUE(sameBits(narrowOut.data, wideOut.data, frames * kVoices)) << trial;
+            ASSERT_TRUE(sameBits(voices.y4, wide.y4, kVoices)) << trial;
+            ASSERT_TRUE(sameBits(voices.x, wide.x, kVoices)) << trial;
+        }
+    }
+}
+
+}  // namespace
