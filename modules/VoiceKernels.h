@@ -1,17 +1,13 @@
 // The voice chain's heaviest per-sample loops on the widest vectors the processor runs: two Quads
-// per frame everywhere (SSE2, the floor), one Oct per frame where AVX is there. Both give the same
-// bits; the choice is made once, on first use.
+// per frame everywhere (SSE2, the floor), one Oct per frame where AVX is there.
 #pragma once
 
 #include "modules/Buffers.h"
 #include "modules/FilterKernel.h"
 #include "modules/FoldShape.h"
 #include "modules/OscillatorKernel.h"
+#include "modules/VectorWidth.h"
 
-enum class VectorWidth { Sse2, Avx };
-
-// Avx where this build has the AVX loops and the processor and system run them.
-VectorWidth widestVectors();
 
 void renderShaped(OscillatorVoices& voices, const ShapeConstants& shape, float amplitude,
                   VoiceBuffer& out, int frames, VectorWidth width = widestVectors());

@@ -15,12 +15,26 @@
 #include <xmmintrin.h>
 
 #include "modules/Quad.h"
+#include "modules/VectorWidth.h"
 #include "vocoder/MirroredQuad.h"
+#include "vocoder/RadixPass.h"
 
 namespace {
 
-constexpr int kPoints = 256;      // complex points of the inner transform
-constexpr int kGroupFloats = 24;  // twiddles of four butterflies: W^t, W^2t, W^3t, each re[4] im[4]
+constexpr int kPoints = kComplexPoints;
+constexpr int kGroupFloats = twiddleGroupFloats(4);  // W^t, W^2t, W^3t, each re[4] im[4]
+
+// The twiddles of the butterflies at t = 0..span/4 - 1 for vectors of lanes.
+void fillTwiddles(float* table, int span, int lanes) {
+    for (int t = 0; t < span / 4; ++t) {
+        for (int power = 1; power <= 3; ++power) {
+            const double angle = 2.0 * std::numbers::pi * power * t / span;
+            float* factor = table + (t / lanes) * twiddleGroupFloats(lanes) + (power - 1) * 2 * lanes;
+            factor[t % lanes] = static_cast<float>(std::cos(angle));
+            factor[lanes + t % lanes] = static_cast<float>(-std::sin(angle));
+        }
+    }
+}
 
 // The twiddle factors, e^(-2 pi i t / span) in split form, worked out once in double precision.
 struct alignas(16) Twiddles {
@@ -31,84 +45,27 @@ struct alignas(16) Twiddles {
     float splitSin[kPoints / 2];
 
     Twiddles() {
-        fill(span16, 16);
-        fill(span64, 64);
-        fill(span256, 256);
+        fillTwiddles(span16, 16, 4);
+        fillTwiddles(span64, 64, 4);
+        fillTwiddles(span256, 256, 4);
         for (int k = 0; k < kPoints / 2; ++k) {
             const double angle = std::numbers::pi * k / kPoints;
             splitCos[k] = static_cast<float>(std::cos(angle));
             splitSin[k] = static_cast<float>(std::sin(angle));
         }
     }
-
-    static void fill(float* table, int span) {
-        for (int t = 0; t < span / 4; ++t) {
-            for (int power = 1; power <= 3; ++power) {
-                const double angle = 2.0 * std::numbers::pi * power * t / span;
-                float* factor = table + (t / 4) * kGroupFloats + (power - 1) * 8;
-                factor[t % 4] = static_cast<float>(std::cos(angle));
-                factor[4 + t % 4] = static_cast<float>(-std::sin(angle));
-            }
-        }
-    }
 };
 
 const Twiddles twiddles;
 
-// Four complex values, real parts in one vector and imaginary parts in the other.
-struct ComplexQuad {
-    Quad re, im;
-};
-
-inline ComplexQuad operator+(ComplexQuad a, ComplexQuad b) { return {a.re + b.re, a.im + b.im}; }
-inline ComplexQuad operator-(ComplexQuad a, ComplexQuad b) { return {a.re - b.re, a.im - b.im}; }
-
-inline ComplexQuad loadComplex(const float* re, const float* im, int index) {
-    return {Quad::load(re + index), Quad::load(im + index)};
+PassTwiddles<8> makeWideTwiddles() {
+    PassTwiddles<8> wide{};
+    fillTwiddles(wide.span64, 64, 8);
+    fillTwiddles(wide.span256, 256, 8);
+    return wide;
 }
 
-inline void storeComplex(ComplexQuad value, float* re, float* im, int index) {
-    value.re.store(re + index);
-    value.im.store(im + index);
-}
-
-// factor: re[4] followed by im[4].
-inline ComplexQuad times(ComplexQuad a, const float* factor) {
-    const Quad wr = Quad::load(factor);
-    const Quad wi = Quad::load(factor + 4);
-    return {a.re * wr - a.im * wi, a.re * wi + a.im * wr};
-}
-
-inline ComplexQuad timesConjugate(ComplexQuad a, const float* factor) {
-    const Quad wr = Quad::load(factor);
-    const Quad wi = Quad::load(factor + 4);
-    return {a.re * wr + a.im * wi, a.im * wr - a.re * wi};
-}
-
-// Radix-4 decimation in time. On entry x1, x2, x3 are the sub-transforms at t + h, t + 2h, t + 3h
-// already multiplied by W^2t, W^t and W^3t.
-inline void forwardButterfly(ComplexQuad& x0, ComplexQuad& x1, ComplexQuad& x2, ComplexQuad& x3) {
-    const ComplexQuad s0 = x0 + x1;
-    const ComplexQuad s1 = x0 - x1;
-    const ComplexQuad s2 = x2 + x3;
-    const ComplexQuad s3 = x2 - x3;
-    x0 = s0 + s2;
-    x2 = s0 - s2;
-    x1 = {s1.re + s3.im, s1.im - s3.re};  // s1 - i s3
-    x3 = {s1.re - s3.im, s1.im + s3.re};  // s1 + i s3
-}
-
-// The conjugate transpose of forwardButterfly, before the rotations by the conjugate twiddles.
-inline void inverseButterfly(ComplexQuad& x0, ComplexQuad& x1, ComplexQuad& x2, ComplexQuad& x3) {
-    const ComplexQuad a = x0 + x2;
-    const ComplexQuad b = x0 - x2;
-    const ComplexQuad c = x1 + x3;
-    const ComplexQuad d = x1 - x3;
-    x0 = a + c;
-    x1 = a - c;
-    x2 = {b.re - d.im, b.im + d.re};  // b + i d
-    x3 = {b.re + d.im, b.im - d.re};  // b - i d
-}
+using ComplexQuad = ComplexLanes<Quad>;
 
 inline void transpose(ComplexQuad& q0, ComplexQuad& q1, ComplexQuad& q2, ComplexQuad& q3) {
     _MM_TRANSPOSE4_PS(q0.re.v, q1.re.v, q2.re.v, q3.re.v);
@@ -118,8 +75,8 @@ inline void transpose(ComplexQuad& q0, ComplexQuad& q1, ComplexQuad& q2, Complex
 // Sixteen points in registers: radix 4 within each group of four (lanes transposed so that each
 // vector holds one position of four groups, twiddles all 1), then radix 4 across the groups.
 inline void forward16(float* re, float* im) {
-    ComplexQuad q0 = loadComplex(re, im, 0), q1 = loadComplex(re, im, 4);
-    ComplexQuad q2 = loadComplex(re, im, 8), q3 = loadComplex(re, im, 12);
+    ComplexQuad q0 = loadComplex<Quad>(re, im, 0), q1 = loadComplex<Quad>(re, im, 4);
+    ComplexQuad q2 = loadComplex<Quad>(re, im, 8), q3 = loadComplex<Quad>(re, im, 12);
     transpose(q0, q1, q2, q3);
     forwardButterfly(q0, q1, q2, q3);
     transpose(q0, q1, q2, q3);
@@ -134,8 +91,8 @@ inline void forward16(float* re, float* im) {
 }
 
 inline void inverse16(float* re, float* im) {
-    ComplexQuad q0 = loadComplex(re, im, 0), q1 = loadComplex(re, im, 4);
-    ComplexQuad q2 = loadComplex(re, im, 8), q3 = loadComplex(re, im, 12);
+    ComplexQuad q0 = loadComplex<Quad>(re, im, 0), q1 = loadComplex<Quad>(re, im, 4);
+    ComplexQuad q2 = loadComplex<Quad>(re, im, 8), q3 = loadComplex<Quad>(re, im, 12);
     inverseButterfly(q0, q1, q2, q3);
     q1 = timesConjugate(q1, twiddles.span16 + 8);
     q2 = timesConjugate(q2, twiddles.span16);
@@ -147,47 +104,6 @@ inline void inverse16(float* re, float* im) {
     storeComplex(q1, re, im, 4);
     storeComplex(q2, re, im, 8);
     storeComplex(q3, re, im, 12);
-}
-
-// One radix-4 stage over blocks of span points (quarter span h), four butterflies per step.
-template <int span>
-void forwardPass(float* re, float* im, const float* table) {
-    constexpr int quarter = span / 4;
-    for (int block = 0; block < kPoints; block += span) {
-        for (int t = 0; t < quarter; t += 4) {
-            const float* factors = table + (t / 4) * kGroupFloats;
-            const int i0 = block + t;
-            ComplexQuad x0 = loadComplex(re, im, i0);
-            ComplexQuad x1 = times(loadComplex(re, im, i0 + quarter), factors + 8);
-            ComplexQuad x2 = times(loadComplex(re, im, i0 + 2 * quarter), factors);
-            ComplexQuad x3 = times(loadComplex(re, im, i0 + 3 * quarter), factors + 16);
-            forwardButterfly(x0, x1, x2, x3);
-            storeComplex(x0, re, im, i0);
-            storeComplex(x1, re, im, i0 + quarter);
-            storeComplex(x2, re, im, i0 + 2 * quarter);
-            storeComplex(x3, re, im, i0 + 3 * quarter);
-        }
-    }
-}
-
-template <int span>
-void inversePass(float* re, float* im, const float* table) {
-    constexpr int quarter = span / 4;
-    for (int block = 0; block < kPoints; block += span) {
-        for (int t = 0; t < quarter; t += 4) {
-            const float* factors = table + (t / 4) * kGroupFloats;
-            const int i0 = block + t;
-            ComplexQuad x0 = loadComplex(re, im, i0);
-            ComplexQuad x1 = loadComplex(re, im, i0 + quarter);
-            ComplexQuad x2 = loadComplex(re, im, i0 + 2 * quarter);
-            ComplexQuad x3 = loadComplex(re, im, i0 + 3 * quarter);
-            inverseButterfly(x0, x1, x2, x3);
-            storeComplex(x0, re, im, i0);
-            storeComplex(timesConjugate(x1, factors + 8), re, im, i0 + quarter);
-            storeComplex(timesConjugate(x2, factors), re, im, i0 + 2 * quarter);
-            storeComplex(timesConjugate(x3, factors + 16), re, im, i0 + 3 * quarter);
-        }
-    }
 }
 
 // The split step for one pair k, 256 - k, written once for a float and for four lanes (T is float
@@ -276,20 +192,37 @@ void splitInverse(float* frame) {
 
 }  // namespace
 
-void realFft512(float* frame) {
+const PassTwiddles<8> wideTwiddles = makeWideTwiddles();
+
+void realFft512(float* frame, VectorWidth width) {
     float* re = frame;
     float* im = frame + kPoints;
     for (int block = 0; block < kPoints; block += 16) forward16(re + block, im + block);
-    forwardPass<64>(re, im, twiddles.span64);
-    forwardPass<256>(re, im, twiddles.span256);
+#if MARLUNE_AVX_KERNELS
+    if (width == VectorWidth::Avx) {
+        forwardPassesAvx(re, im);
+        return splitForward(frame);
+    }
+#endif
+    forwardPass<64, Quad>(re, im, twiddles.span64);
+    forwardPass<256, Quad>(re, im, twiddles.span256);
+    (void)width;
     splitForward(frame);
 }
 
-void inverseRealFft512(float* frame) {
+void inverseRealFft512(float* frame, VectorWidth width) {
     float* re = frame;
     float* im = frame + kPoints;
     splitInverse(frame);
-    inversePass<256>(re, im, twiddles.span256);
-    inversePass<64>(re, im, twiddles.span64);
+    (void)width;
+#if MARLUNE_AVX_KERNELS
+    if (width == VectorWidth::Avx) {
+        inversePassesAvx(re, im);
+    } else
+#endif
+    {
+        inversePass<256, Quad>(re, im, twiddles.span256);
+        inversePass<64, Quad>(re, im, twiddles.span64);
+    }
     for (int block = 0; block < kPoints; block += 16) inverse16(re + block, im + block);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -167,6 +168,24 @@ TEST(RealFft512, InverseOfForwardIs256Times) {
         for (int n = 0; n < kSize; ++n)
             ASSERT_NEAR(frame.data[bitReverse9[n]], 256.0 * c.x[n], tolerance)
                 << c.name << ", n " << n;
+    }
+}
+
+// Both widths give the same bits, each way: the vocoder sounds the same on every processor.
+TEST(RealFft512, AvxStagesGiveTheSse2Bits) {
+    if (widestVectors() != VectorWidth::Avx) GTEST_SKIP() << "no AVX on this processor";
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<float> uniform(-1000.0f, 1000.0f);
+    for (int trial = 0; trial < 50; ++trial) {
+        alignas(16) float narrow[kSize], wide[kSize];
+        for (float& x : narrow) x = uniform(generator);
+        std::memcpy(wide, narrow, sizeof(wide));
+        realFft512(narrow, VectorWidth::Sse2);
+        realFft512(wide, VectorWidth::Avx);
+        ASSERT_EQ(std::memcmp(narrow, wide, sizeof(wide)), 0) << "forward, trial " << trial;
+        inverseRealFft512(narrow, VectorWidth::Sse2);
+        inverseRealFft512(wide, VectorWidth::Avx);
+        ASSERT_EQ(std::memcmp(narrow, wide, sizeof(wide)), 0) << "inverse, trial " << trial;
     }
 }
 
