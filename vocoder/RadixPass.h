@@ -15,35 +15,35 @@ struct ComplexLanes {
 };
 
 template <class V>
-ComplexLanes<V> operator+(ComplexLanes<V> a, ComplexLanes<V> b) {
+inline ComplexLanes<V> operator+(ComplexLanes<V> a, ComplexLanes<V> b) {
     return {a.re + b.re, a.im + b.im};
 }
 template <class V>
-ComplexLanes<V> operator-(ComplexLanes<V> a, ComplexLanes<V> b) {
+inline ComplexLanes<V> operator-(ComplexLanes<V> a, ComplexLanes<V> b) {
     return {a.re - b.re, a.im - b.im};
 }
 
 template <class V>
-ComplexLanes<V> loadComplex(const float* re, const float* im, int index) {
+inline ComplexLanes<V> loadComplex(const float* re, const float* im, int index) {
     return {V::load(re + index), V::load(im + index)};
 }
 
 template <class V>
-void storeComplex(ComplexLanes<V> value, float* re, float* im, int index) {
+inline void storeComplex(ComplexLanes<V> value, float* re, float* im, int index) {
     value.re.store(re + index);
     value.im.store(im + index);
 }
 
 // factor: re[lanes] followed by im[lanes].
 template <class V>
-ComplexLanes<V> times(ComplexLanes<V> a, const float* factor) {
+inline ComplexLanes<V> times(ComplexLanes<V> a, const float* factor) {
     const V wr = V::load(factor);
     const V wi = V::load(factor + V::kLanes);
     return {a.re * wr - a.im * wi, a.re * wi + a.im * wr};
 }
 
 template <class V>
-ComplexLanes<V> timesConjugate(ComplexLanes<V> a, const float* factor) {
+inline ComplexLanes<V> timesConjugate(ComplexLanes<V> a, const float* factor) {
     const V wr = V::load(factor);
     const V wi = V::load(factor + V::kLanes);
     return {a.re * wr + a.im * wi, a.im * wr - a.re * wi};
@@ -52,7 +52,7 @@ ComplexLanes<V> timesConjugate(ComplexLanes<V> a, const float* factor) {
 // Radix-4 decimation in time. On entry x1, x2, x3 are the sub-transforms at t + h, t + 2h, t + 3h
 // already multiplied by W^2t, W^t and W^3t.
 template <class V>
-void forwardButterfly(ComplexLanes<V>& x0, ComplexLanes<V>& x1, ComplexLanes<V>& x2,
+inline void forwardButterfly(ComplexLanes<V>& x0, ComplexLanes<V>& x1, ComplexLanes<V>& x2,
                       ComplexLanes<V>& x3) {
     const ComplexLanes<V> s0 = x0 + x1;
     const ComplexLanes<V> s1 = x0 - x1;
@@ -66,7 +66,7 @@ void forwardButterfly(ComplexLanes<V>& x0, ComplexLanes<V>& x1, ComplexLanes<V>&
 
 // The conjugate transpose of forwardButterfly, before the rotations by the conjugate twiddles.
 template <class V>
-void inverseButterfly(ComplexLanes<V>& x0, ComplexLanes<V>& x1, ComplexLanes<V>& x2,
+inline void inverseButterfly(ComplexLanes<V>& x0, ComplexLanes<V>& x1, ComplexLanes<V>& x2,
                       ComplexLanes<V>& x3) {
     const ComplexLanes<V> a = x0 + x2;
     const ComplexLanes<V> b = x0 - x2;

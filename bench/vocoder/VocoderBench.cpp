@@ -43,15 +43,17 @@ void transformFrame(benchmark::State& state, unsigned seed) {
     }
 }
 
+void forward(float* data) { realFft512(data); }
+void inverse(float* data) { inverseRealFft512(data); }
 void transformPair(float* data) {
     realFft512(data);
     inverseRealFft512(data);
 }
 
-void BM_RealFft512Forward(benchmark::State& state) { transformFrame<realFft512>(state, 1); }
+void BM_RealFft512Forward(benchmark::State& state) { transformFrame<forward>(state, 1); }
 BENCHMARK(BM_RealFft512Forward);
 
-void BM_RealFft512Inverse(benchmark::State& state) { transformFrame<inverseRealFft512>(state, 2); }
+void BM_RealFft512Inverse(benchmark::State& state) { transformFrame<inverse>(state, 2); }
 BENCHMARK(BM_RealFft512Inverse);
 
 void BM_RealFft512Pair(benchmark::State& state) { transformFrame<transformPair>(state, 3); }
