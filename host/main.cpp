@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "host/BenchCommand.h"
 #include "host/EditCommand.h"
 #include "host/HostedPlugin.h"
 #include "host/PluginInfo.h"
@@ -19,11 +20,17 @@
 
 namespace {
 
-// The plug-in is built next to this program.
-std::string defaultPluginPath() {
+// This program's own file; empty where /proc is not mounted.
+std::filesystem::path selfPath() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path("Marlune.so") : self.parent_path() / "Marlune.so")
+    return error ? std::filesystem::path() : self;
+}
+
+// The plug-in is built next to this program.
+std::string defaultPluginPath() {
+    const std::filesystem::path self = selfPath();
+    return (self.empty() ? std::filesystem::path("Marlune.so") : self.parent_path() / "Marlune.so")
         .string();
 }
 
@@ -122,6 +129,7 @@ int main(int argc, char** argv) {
     RenderCommand render(app, defaultPluginPath());
     SnapshotCommand snapshot(app, defaultPluginPath());
     EditCommand edit(app, defaultPluginPath());
+    BenchCommand bench(app, defaultPluginPath(), selfPath().string());
 
     try {
         app.parse(argc, argv);
@@ -133,6 +141,7 @@ int main(int argc, char** argv) {
     if (render.chosen()) return render.run();
     if (snapshot.chosen()) return snapshot.run();
     if (edit.chosen()) return edit.run();
+    if (bench.chosen()) return bench.run();
     if (*presetExport)
         return runPresetExport(
             exportPlugin, programOption->count() ? std::optional<int>(exportProgram) : std::nullopt,

@@ -11,6 +11,8 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386
   clang libclang-rt-14-dev
   ardour sox python3 binutils
+  libfftw3-dev valgrind calf-plugins mda-lv2 lv2file
+  lv2-dev liblilv-dev lilv-utils sordi
 )
 
 sudo=""
