@@ -9,7 +9,7 @@ namespace {
 TEST(EffectStorage, OneBlockAtConstructionNothingAfterwards) {
     EffectRig rig;
     allocationCounter::start();
-    MoEffect second(&rig.synth);
+    MoEffect second(&rig.owner);
     EXPECT_EQ(allocationCounter::stop(), 1);
     // Two 2048 x 12 comb banks, two 2^20 delay lines and two 4096 chorus lines of floats.
     EXPECT_EQ(allocationCounter::stoppedBytes(),

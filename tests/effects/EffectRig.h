@@ -1,15 +1,17 @@
-// An effects module on a test engine, its inputs bound to the engine's parameters and fed from
-// a test signal, processed by direct calls as the rack would make them.
+// An effects module on a test owner, its inputs bound to one knob per parameter the instrument
+// binds them to and fed from a test signal, processed by direct calls as the rack would make them.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "effects/MoEffect.h"
+#include "engine/ParamDef.h"
 #include "modules/FloatControl.h"
-#include "tests/effects/TempoHost.h"
-#include "tests/engine/TestSynth.h"
+#include "tests/modules/ModuleTestSupport.h"
 
 class EffectRig {
 public:
@@ -19,22 +21,24 @@ public:
     // Fills frame f (counted from the start of the run) of both input channels.
     using Source = std::function<void(int f, float& left, float& right)>;
 
-    // tempo 0: the host gives no time information, so a whole note is 2 * sampleRate samples.
-    explicit EffectRig(double tempo = 0.0, float sampleRate = 44100.0f) {
-        TempoHost::tempo = tempo;
-        if (sampleRate != 44100.0f) synth.setSampleRate(sampleRate);
-        synth.render(1);  // the engine asks the host for its tempo before each sub-block
-        effect = std::make_unique<MoEffect>(&synth);
-        synth.setSampleRate(sampleRate);  // reaches the new module through the rack
+    // tempo 0: no time information, so a whole note is 2 * sampleRate samples; otherwise the
+    // engine's trunc(sampleRate * 240 / tempo).
+    explicit EffectRig(double tempo = 0.0, float sampleRate = 44100.0f)
+        : owner(static_cast<std::int32_t>(sampleRate)) {
+        if (tempo > 0.0)
+            owner.setSamplesPerWholeNote(static_cast<std::int32_t>(
+                std::trunc(static_cast<double>(sampleRate) * 240.0 / tempo)));
+        effect = std::make_unique<MoEffect>(&owner);
+        owner.setSampleRate(static_cast<std::int32_t>(sampleRate));  // through the rack
         effect->in.bind(&input);
-        effect->chorusRate.bind(&synth.paramInfo(param::ChrsRat));
-        effect->chorusLevel.bind(&synth.paramInfo(param::ChrsLv));
-        effect->delayTime.bind(&synth.paramInfo(param::DlyTime));
-        effect->delayFeedback.bind(&synth.paramInfo(param::DlyFbk));
-        effect->delayLevel.bind(&synth.paramInfo(param::DlyLv));
-        effect->reverbTime.bind(&synth.paramInfo(param::RevTime));
-        effect->reverbLevel.bind(&synth.paramInfo(param::RevLevel));
-        effect->reverbStereo.bind(&synth.paramInfo(param::RevStereo));
+        effect->chorusRate.bind(&knobs[param::ChrsRat]);
+        effect->chorusLevel.bind(&knobs[param::ChrsLv]);
+        effect->delayTime.bind(&knobs[param::DlyTime]);
+        effect->delayFeedback.bind(&knobs[param::DlyFbk]);
+        effect->delayLevel.bind(&knobs[param::DlyLv]);
+        effect->reverbTime.bind(&knobs[param::RevTime]);
+        effect->reverbLevel.bind(&knobs[param::RevLevel]);
+        effect->reverbStereo.bind(&knobs[param::RevStereo]);
         // Every stage off: the dry signal passes.
         set(param::DlyTime, 0.0f);
         set(param::DlyFbk, 0.0f);
@@ -46,7 +50,13 @@ public:
         set(param::RevLevel, 0.0f);
     }
 
-    void set(int index, float value) { synth.setParameter(index, value); }
+    // As a parameter change reaches the module: the value within 0..1, then paramChanged with
+    // denormals flushed.
+    void set(int index, float value) {
+        knobs[index].set(value >= 1.0f ? 1.0f : (value <= 0.0f ? 0.0f : value));
+        ScopedFloatControl flushed;
+        effect->paramChanged(index, value);
+    }
 
     // Runs frames through the module in calls of at most callFrames, each carrying controlTick.
     Output run(int frames, const Source& source = {}, bool controlTick = true,
@@ -80,7 +90,8 @@ public:
     }
 
     ScopedFloatControl floatControl;  // denormals flushed, as the engine runs its modules
-    TestSynth synth{TempoHost::callback};
+    TestOwner owner;
+    Knob knobs[kParamCount];
     StereoBuffer input;
     std::unique_ptr<MoEffect> effect;
 };

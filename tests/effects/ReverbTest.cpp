@@ -25,7 +25,7 @@ void expectFirstEchoes(EffectRig& rig, int bank, double gainRate, float revTime)
     const EffectRig::Output out = rig.run(1200, EffectRig::impulse(left, 1.0f - left));
     std::vector<float> expected(out.left.size(), 0.0f);
     expected[0] = 1.0f;  // the dry impulse
-    for (int delay : MoEffect::combDelay[bank])
+    for (int delay : CombReverb::combDelay[bank])
         expected[static_cast<size_t>(delay)] = combGainReference(delay, gainRate, revTime) * 0.2f;
     EXPECT_EQ(bank == kLeft ? out.left : out.right, expected);
     EXPECT_EQ(bank == kLeft ? out.right : out.left, std::vector<float>(out.left.size(), 0.0f));
@@ -88,13 +88,13 @@ TEST(EffectReverb, SampleRateChangeKeepsTheGainsUntilAParameterChanges) {
     EffectRig untouched;
     untouched.set(param::RevLevel, 1.0f);
     untouched.set(param::RevStereo, 1.0f);
-    untouched.synth.setSampleRate(48000.0f);
+    untouched.owner.setSampleRate(48000);
     expectFirstEchoes(untouched, kLeft, 44100.0, 0.2f);
 
     EffectRig changed;
     changed.set(param::RevLevel, 1.0f);
     changed.set(param::RevStereo, 1.0f);
-    changed.synth.setSampleRate(48000.0f);
+    changed.owner.setSampleRate(48000);
     changed.set(param::Mod, 0.3f);  // any parameter, even one no module reads
     expectFirstEchoes(changed, kLeft, 48000.0, 0.2f);
 }
@@ -133,7 +133,7 @@ TEST(EffectReverb, OffLeavesTheCombsAsTheyWere) {
         rig.set(c.param, c.on);
         const EffectRig::Output on = rig.run(900);
         std::vector<float> expected(on.left.size(), 0.0f);
-        for (int delay : MoEffect::combDelay[kLeft])
+        for (int delay : CombReverb::combDelay[kLeft])
             expected[static_cast<size_t>(delay - 300)] =
                 combGainReference(delay, 44100.0, 0.5f) * 0.2f;
         EXPECT_EQ(on.left, expected);

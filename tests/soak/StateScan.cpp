@@ -76,12 +76,14 @@ SOAK_EXPOSE(VocAnalysis, &MoVocoder::analysisWindow);
 SOAK_EXPOSE(VocCarrierWindow, &MoVocoder::carrierWindow);
 
 SOAK_EXPOSE(FxStorage, &MoEffect::storage);
-SOAK_EXPOSE(FxCombGain, &MoEffect::combGain);
-SOAK_EXPOSE(FxLfoX, &MoEffect::lfoX);
-SOAK_EXPOSE(FxLfoV, &MoEffect::lfoV);
-SOAK_EXPOSE(FxLfoK, &MoEffect::lfoK);
-SOAK_EXPOSE(FxReverbGain, &MoEffect::reverbGain);
-SOAK_EXPOSE(FxReverbSpread, &MoEffect::reverbSpread);
+SOAK_EXPOSE(FxChorus, &MoEffect::chorus);
+SOAK_EXPOSE(FxReverb, &MoEffect::reverb);
+SOAK_EXPOSE(FxCombGain, &CombReverb::combGain);
+SOAK_EXPOSE(FxLfoX, &StereoChorus::lfoX);
+SOAK_EXPOSE(FxLfoV, &StereoChorus::lfoV);
+SOAK_EXPOSE(FxLfoK, &StereoChorus::lfoK);
+SOAK_EXPOSE(FxReverbGain, &CombReverb::reverbGain);
+SOAK_EXPOSE(FxReverbSpread, &CombReverb::reverbSpread);
 
 SOAK_EXPOSE(Programs, &SynthCore::programs);
 
@@ -190,17 +192,16 @@ StateScanResult scanState(Marlune& synth) {
     scan.object("MoVocoder.carrierWindow", field<VocCarrierWindow>(vocoder));
 
     MoEffect& effects = *field<Effects>(synth);
-    constexpr std::size_t kStorageFloats =
-        2 * MoEffect::kCombSlots * MoEffect::kCombs +
-        2 * (MoEffect::kDelaySamples + MoEffect::kChorusSamples);
+    StereoChorus& chorus = field<FxChorus>(effects);
+    CombReverb& reverb = field<FxReverb>(effects);
     scan.object("MoEffect.out", effects.out);
-    scan.floats("MoEffect.lines", field<FxStorage>(effects).get(), kStorageFloats);
-    scan.object("MoEffect.combGain", field<FxCombGain>(effects));
-    scan.object("MoEffect.lfoX", field<FxLfoX>(effects));
-    scan.object("MoEffect.lfoV", field<FxLfoV>(effects));
-    scan.object("MoEffect.lfoK", field<FxLfoK>(effects));
-    scan.object("MoEffect.reverbGain", field<FxReverbGain>(effects));
-    scan.object("MoEffect.reverbSpread", field<FxReverbSpread>(effects));
+    scan.floats("MoEffect.lines", field<FxStorage>(effects).get(), MoEffect::kStorageFloats);
+    scan.object("MoEffect.combGain", field<FxCombGain>(reverb));
+    scan.object("MoEffect.lfoX", field<FxLfoX>(chorus));
+    scan.object("MoEffect.lfoV", field<FxLfoV>(chorus));
+    scan.object("MoEffect.lfoK", field<FxLfoK>(chorus));
+    scan.object("MoEffect.reverbGain", field<FxReverbGain>(reverb));
+    scan.object("MoEffect.reverbSpread", field<FxReverbSpread>(reverb));
 
     VoiceAllocator& voices = synth.allocator();
     scan.object("VoiceAllocator.targetPitch", voices.targetPitch);

@@ -1,0 +1,4 @@
+// The delay's lines.
+#include "effects/TempoDelay.h"
+
+TempoDelay::TempoDelay(float* left, float* right) : line{left, right} {}
