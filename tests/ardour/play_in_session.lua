@@ -1,7 +1,8 @@
 -- Run by ardour7-lua for play_in_session.sh, on the "None (Dummy)" backend.
---   create DIR NAME
+--   create DIR NAME [KIND ID]
 --     a 44.1 kHz session: an audio track "Voice" whose outputs feed the two audio inputs added to
 --     a MIDI track "Synth" that hosts the plug-in; only the plug-in's output reaches the master bus.
+--     KIND is LXVST (the default, ID the plug-in's name "Marlune") or LV2 (ID its URI).
 --   export DIR NAME FOLDER PRESET_UUID
 --     loads the session again (with the regions placed in its XML) and exports the master bus over
 --     the session range with the given export preset.
@@ -35,8 +36,11 @@ if mode == "create" then
     ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false):front()
   if not voice or voice:isnil() or not synth or synth:isnil() then fail("cannot add the two tracks") end
 
-  local plugin = ARDOUR.LuaAPI.new_plugin(Session, "Marlune", ARDOUR.PluginType.LXVST, "")
-  if plugin:isnil() then fail("Ardour knows no LXVST plug-in named Marlune (scan cache not read?)") end
+  local kind, id = arg[4] or "LXVST", arg[5] or "Marlune"
+  local plugin = ARDOUR.LuaAPI.new_plugin(Session, id, ARDOUR.PluginType[kind], "")
+  if plugin:isnil() then
+    fail("Ardour knows no " .. kind .. " plug-in " .. id .. " (scan cache not read, or not on LV2_PATH?)")
+  end
   if synth:add_processor_by_index(plugin, 0, nil, true) ~= 0 then
     fail("cannot add the plug-in to the MIDI track")
   end
@@ -102,5 +106,5 @@ elseif mode == "export" then
   print("DONE export")
 
 else
-  fail("usage: play_in_session.lua create DIR NAME | export DIR NAME FOLDER PRESET_UUID")
+  fail("usage: play_in_session.lua create DIR NAME [KIND ID] | export DIR NAME FOLDER PRESET_UUID")
 end

@@ -2,10 +2,11 @@
 # Has headless Ardour 7 play the plug-in in a session: a voice on an audio track feeds the two
 # audio inputs of a MIDI track whose plug-in plays a chord progression; the master bus is exported
 # and measured. Two more exports, one without the chords and one without the voice, show that the
-# sound is the plug-in's, shaped by the routed voice.
+# sound is the plug-in's, shaped by the routed voice. PLUGIN is the Linux VST module or the LV2
+# bundle (a folder ending in .lv2), which Ardour then loads by its URI.
 set -uo pipefail
 
-usage="usage: play_in_session.sh PLUGIN.so VOICE.wav CHORDS.mid"
+usage="usage: play_in_session.sh PLUGIN.so|BUNDLE.lv2 VOICE.wav CHORDS.mid"
 plugin="${1:?$usage}"
 voice_source="${2:?$usage}"
 chords_source="${3:?$usage}"
@@ -14,7 +15,15 @@ started=$SECONDS
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-[ -f "$plugin" ] || fail "no plug-in at $plugin"
+kind=LXVST
+plugin_id=Marlune
+if [[ "$plugin" == *.lv2 ]]; then
+  kind=LV2
+  plugin_id=urn:marlune:instrument
+  [ -f "$plugin/manifest.ttl" ] || fail "no LV2 bundle at $plugin"
+else
+  [ -f "$plugin" ] || fail "no plug-in at $plugin"
+fi
 [ -f "$voice_source" ] || fail "no voice recording at $voice_source"
 [ -f "$chords_source" ] || fail "no MIDI file at $chords_source"
 for tool in sox soxi python3 timeout; do
@@ -24,9 +33,6 @@ done
 lua="$(command -v ardour7-lua || true)"
 [ -n "$lua" ] || fail "Ardour's headless Lua interpreter (ardour7-lua) was not found (install the Debian package 'ardour')"
 
-# shellcheck source=find_scanner.sh
-source "$(dirname "$0")/find_scanner.sh"
-
 scratch="$(mktemp -d)"
 if [ -n "${MARLUNE_KEEP_SCRATCH:-}" ]; then
   echo "scratch folder kept: $scratch"
@@ -35,12 +41,16 @@ else
 fi
 
 # A private Ardour configuration: nothing of the user's (or another test's) leaks in.
-mkdir -p "$scratch/home" "$scratch/config" "$scratch/cache" "$scratch/vst"
+mkdir -p "$scratch/home" "$scratch/config" "$scratch/cache" "$scratch/vst" "$scratch/lv2"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
 export LXVST_PATH="$scratch/vst"
 unset VST_PATH
-link="$scratch/vst/$(basename "$plugin")"
-ln -s "$(cd "$(dirname "$plugin")" && pwd)/$(basename "$plugin")" "$link" || fail "cannot link the plug-in into $LXVST_PATH"
+if [ "$kind" = LV2 ]; then
+  # The bundle by a link, beside the LV2 specifications the system installs; no scan needed.
+  export LV2_PATH="$scratch/lv2:/usr/lib/lv2"
+  ln -s "$(cd "$plugin" && pwd)" "$scratch/lv2/$(basename "$plugin")" ||
+    fail "cannot link the bundle into $scratch/lv2"
+fi
 
 # Ardour commands hung in some runs: each one gets a hard limit so CI can never hang here.
 limited() { timeout -k 10 "$@"; }
@@ -51,18 +61,25 @@ explain_status() {
   esac
 }
 
-echo "== scanning $(basename "$plugin") with $(basename "$scanner")"
-LD_LIBRARY_PATH="$(dirname "$scanner")" limited 60 "$scanner" -f "$link" >"$scratch/scan.log" 2>&1 </dev/null
-status=$?
-[ "$status" -eq 0 ] || { cat "$scratch/scan.log"; fail "the scanner $(explain_status "$status")"; }
 shopt -s nullglob
-caches=("$scratch"/cache/ardour*/vst/*.v2i)
-[ ${#caches[@]} -eq 1 ] || { cat "$scratch/scan.log"; fail "the scanner wrote ${#caches[@]} cache files, expected one"; }
-# Ardour ignores a cache that is not strictly newer than the plug-in (and its link).
-newest=$(stat -L -c %Y "$plugin")
-link_time=$(stat -c %Y "$link")
-[ "$link_time" -gt "$newest" ] && newest=$link_time
-touch -d "@$((newest + 1))" "${caches[0]}" || fail "cannot touch the scan cache"
+if [ "$kind" = LXVST ]; then
+  # shellcheck source=find_scanner.sh
+  source "$(dirname "$0")/find_scanner.sh"
+  link="$scratch/vst/$(basename "$plugin")"
+  ln -s "$(cd "$(dirname "$plugin")" && pwd)/$(basename "$plugin")" "$link" || fail "cannot link the plug-in into $LXVST_PATH"
+
+  echo "== scanning $(basename "$plugin") with $(basename "$scanner")"
+  LD_LIBRARY_PATH="$(dirname "$scanner")" limited 60 "$scanner" -f "$link" >"$scratch/scan.log" 2>&1 </dev/null
+  status=$?
+  [ "$status" -eq 0 ] || { cat "$scratch/scan.log"; fail "the scanner $(explain_status "$status")"; }
+  caches=("$scratch"/cache/ardour*/vst/*.v2i)
+  [ ${#caches[@]} -eq 1 ] || { cat "$scratch/scan.log"; fail "the scanner wrote ${#caches[@]} cache files, expected one"; }
+  # Ardour ignores a cache that is not strictly newer than the plug-in (and its link).
+  newest=$(stat -L -c %Y "$plugin")
+  link_time=$(stat -c %Y "$link")
+  [ "$link_time" -gt "$newest" ] && newest=$link_time
+  touch -d "@$((newest + 1))" "${caches[0]}" || fail "cannot touch the scan cache"
+fi
 
 # A plain 32-bit float WAV, no dither, no normalisation, at the session rate: Ardour's own
 # "BWAV 32float" export format, made plain WAV under a new id, and a preset that uses it.
@@ -121,7 +138,7 @@ limited 60 sox "$voice_source" -r 44100 -c 1 -e floating-point -b 32 "$voice" ||
 name="marlune"
 echo "== creating the session"
 mkdir -p "$scratch/pristine"
-run_lua "$scratch/create.log" create "$scratch/pristine/$name" "$name"
+run_lua "$scratch/create.log" create "$scratch/pristine/$name" "$name" "$kind" "$plugin_id"
 
 seconds=4.5  # the chord progression (8 beats at the session's 120 BPM) and its release
 frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 }')

@@ -1,0 +1,47 @@
+// What the bundle's descriptions say of the instrument, read from a live engine instance: its
+// identity, one port per parameter with the kind of control that sets it, and the factory
+// programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class EngineInstance;
+
+struct ScalePoint {
+    float value;
+    std::string label;
+};
+
+enum class ControlKind {
+    Continuous,
+    Toggle,  // an on/off button: 0 or 1
+    Choice,  // a switch: one of its positions
+    Stepped  // a value on the grid k / steps
+};
+
+struct ParameterPort {
+    std::string name;
+    std::string symbol;
+    float defaultValue = 0;
+    ControlKind kind = ControlKind::Continuous;
+    int steps = 0;
+    // The toggle's and the switch's values, each named by the engine's display text of it.
+    std::vector<ScalePoint> choices;
+};
+
+struct FactoryProgram {
+    std::string name;
+    std::vector<float> values;  // in parameter order
+};
+
+struct InstrumentDescription {
+    std::string name;
+    std::string vendor;
+    std::vector<ParameterPort> ports;
+    std::vector<FactoryProgram> programs;
+};
+
+// Opens the instance's editor offscreen for the controls it makes of each parameter, and leaves
+// the instance on its last program.
+InstrumentDescription describeInstrument(const EngineInstance& engine);

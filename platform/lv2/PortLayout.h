@@ -1,0 +1,23 @@
+// The ports of the LV2 plug-in: one control input per parameter at the parameter's index, then
+// the modulator's two inputs, the two outputs and the event input.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/ParamDef.h"
+
+namespace lv2port {
+
+constexpr std::uint32_t kModulatorLeft = kParamCount;
+constexpr std::uint32_t kModulatorRight = kParamCount + 1;
+constexpr std::uint32_t kOutputLeft = kParamCount + 2;
+constexpr std::uint32_t kOutputRight = kParamCount + 3;
+// MIDI and the host's time:Position.
+constexpr std::uint32_t kEvents = kParamCount + 4;
+constexpr std::uint32_t kCount = kParamCount + 5;
+
+constexpr bool isParameter(std::uint32_t port) {
+    return port < static_cast<std::uint32_t>(kParamCount);
+}
+
+}  // namespace lv2port
