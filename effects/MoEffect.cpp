@@ -1,4 +1,4 @@
-// Delay, chorus and comb reverb, one frame at a time in that order.
+// Delay, chorus and comb reverb, in that order.
 #include "effects/MoEffect.h"
 
 #include "modules/ModuleOwner.h"
@@ -29,20 +29,24 @@ void MoEffect::process(std::int32_t frames, bool controlTick) {
     TempoDelay::Block delayBlock =
         delay.beginBlock(wholeNote, delayTime(), delayFeedback(), delayLevel());
     StereoChorus::Block chorusBlock = chorus.beginBlock(chorusLevel());
-    CombReverb::Block reverbBlock = reverb.beginBlock(reverbTime());
 
+    // Delay and chorus frame by frame; the reverb, last and feeding nothing back, then takes
+    // the whole block.
     const StereoBuffer& source = in.buffer();
     for (int f = 0; f < frames; ++f) {
         float left = source.left(f);
         float right = source.right(f);
         delayBlock.process(left, right);
         chorusBlock.process(left, right);
-        reverbBlock.process(left, right);
-        out.left(f) = left;
-        out.right(f) = right;
+        wet[0][f] = left;
+        wet[1][f] = right;
     }
-
     delay.endBlock(delayBlock);
     chorus.endBlock(chorusBlock);
-    reverb.endBlock(reverbBlock);
+
+    reverb.process(wet[0], wet[1], frames, reverbTime());
+    for (int f = 0; f < frames; ++f) {
+        out.left(f) = wet[0][f];
+        out.right(f) = wet[1][f];
+    }
 }

@@ -54,4 +54,5 @@ private:
     CombReverb reverb;
     TempoDelay delay;
     StereoChorus chorus;
+    alignas(16) float wet[2][kMaxFrames];  // a block after the delay and the chorus, per channel
 };

@@ -30,6 +30,8 @@ struct Quad {
 
     static Quad load(const float* aligned) { return _mm_load_ps(aligned); }
     void store(float* aligned) const { _mm_store_ps(aligned, v); }
+    static Quad loadUnaligned(const float* p) { return _mm_loadu_ps(p); }
+    void storeUnaligned(float* p) const { _mm_storeu_ps(p, v); }
 
     friend Quad operator+(Quad a, Quad b) { return _mm_add_ps(a.v, b.v); }
     friend Quad operator-(Quad a, Quad b) { return _mm_sub_ps(a.v, b.v); }

@@ -26,11 +26,17 @@ public:
         reverb.update(rate, time, 1.0f, stereo);
     }
 
-    // One block of silence with a sample of each size at its first frame.
+    // Silence with a sample of each size at its first frame, in blocks of up to 256 frames.
     StageOutput run(int frames, float firstLeft = 0.0f, float firstRight = 0.0f) {
-        CombReverb::Block block = reverb.beginBlock(time);
-        const StageOutput out = runFromFirstSample(block, frames, firstLeft, firstRight);
-        reverb.endBlock(block);
+        StageOutput out;
+        out.left.assign(static_cast<std::size_t>(frames), 0.0f);
+        out.right.assign(static_cast<std::size_t>(frames), 0.0f);
+        out.left[0] = firstLeft;
+        out.right[0] = firstRight;
+        for (int f = 0; f < frames; f += 256) {
+            const int n = frames - f < 256 ? frames - f : 256;
+            reverb.process(out.left.data() + f, out.right.data() + f, n, time);
+        }
         return out;
     }
 
@@ -108,13 +114,11 @@ TEST(CombReverb, OffPassesTheFramesAndKeepsTheCombs) {
         ReverbRig rig;
         rig.run(300, 1.0f, 0.0f);  // stored, the first echo due at frame 601
         rig.reverb.update(44100.0, c.time, c.level, 1.0f);
-        CombReverb::Block off = rig.reverb.beginBlock(c.time);
-        float left = 0.25f;
-        float right = -0.5f;
-        for (int f = 0; f < 1000; ++f) off.process(left, right);
-        rig.reverb.endBlock(off);
-        EXPECT_EQ(left, 0.25f);
-        EXPECT_EQ(right, -0.5f);
+        std::vector<float> left(256, 0.25f), right(256, -0.5f);
+        for (int block = 0; block < 4; ++block)
+            rig.reverb.process(left.data(), right.data(), 256, c.time);
+        EXPECT_EQ(left, std::vector<float>(256, 0.25f));
+        EXPECT_EQ(right, std::vector<float>(256, -0.5f));
 
         // Back on, the combs go on from where they stopped: the first echo 301 frames later.
         rig.reverb.update(44100.0, 1.0f, 1.0f, 1.0f);
