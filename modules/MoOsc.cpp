@@ -1,10 +1,13 @@
 // The oscillator: control-rate pitch and pulse width, per-sample shaping on the voice kernels.
 #include "modules/MoOsc.h"
 
+#include <bit>
+
 #include "modules/FoldShape.h"
 #include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 #include "modules/NumericHelpers.h"
+#include "modules/Quad.h"
 #include "modules/VoiceKernels.h"
 #include "modules/Random15.h"
 
@@ -96,35 +99,51 @@ void MoOsc::process(std::int32_t frames, bool controlTick) {
 void MoOsc::renderShaped(int frames) { ::renderShaped(state, shape, amplitude, out, frames); }
 
 void MoOsc::renderNoise(int frames) {
-    std::int32_t active[kVoices];
-    float increment[kVoices], phase[kVoices], noise[kVoices], soundingPart[kVoices];
+    alignas(16) float phase[kVoices], noise[kVoices];
+    Quad active[2];
     for (int i = 0; i < kVoices; ++i) {
-        active[i] = owner->activeVoices()[i];
-        increment[i] = state.increment[i];
         phase[i] = state.phase[i];
         noise[i] = state.noise[i];
-        soundingPart[i] = state.onePart[i];  // 1 - voiceWidth
+    }
+    for (int h = 0; h < 2; ++h) {
+        alignas(16) float flags[4];
+        for (int lane = 0; lane < 4; ++lane)
+            flags[lane] = owner->activeVoices()[4 * h + lane] ? 1.0f : 0.0f;
+        active[h] = Quad::load(flags) >= Quad(1.0f);
     }
     Random15 random = owner->randomGenerator();
-    const float gain = amplitude;
+    const Quad hold(kNoiseHold), four(4.0f), silence(0.0f), gain(amplitude);
 
-    // Voices in order 0..7 within each frame: the draws of the shared generator follow that order.
     for (int f = 0; f < frames; ++f) {
-        float* frame = out.frame(f);
-        for (int i = 0; i < kVoices; ++i) {
-            if (active[i]) {
-                phase[i] += increment[i];
-                while (phase[i] >= kNoiseHold) {
-                    phase[i] -= kNoiseHold;
-                    // Seven bits to a multiple of 1/64 in -1 .. 63/64.
-                    noise[i] = (static_cast<float>(random.next() & 0x7F) / 128.0f - 0.5f) * 2.0f;
-                }
-                // phase * 4 runs 0 .. 0.205 over one hold: widths above 0.795 silence its end.
-                if (phase[i] * 4.0f >= soundingPart[i]) noise[i] = 0.0f;
-            } else {
-                noise[i] = 0.0f;
+        // Every sounding voice's phase moves on; the ones that pass a hold draw their new
+        // values in voice order 0..7, the order the shared generator's draws follow.
+        int passed = 0;
+        for (int h = 0; h < 2; ++h) {
+            const Quad increment = Quad::load(state.increment + 4 * h);
+            Quad p = Quad::load(phase + 4 * h);
+            p = select(active[h], p + increment, p);
+            p.store(phase + 4 * h);
+            passed |= laneBits(active[h] & (p >= hold)) << (4 * h);
+        }
+        for (; passed != 0; passed &= passed - 1) {
+            const int i = std::countr_zero(static_cast<unsigned>(passed));
+            while (phase[i] >= kNoiseHold) {
+                phase[i] -= kNoiseHold;
+                // Seven bits to a multiple of 1/64 in -1 .. 63/64.
+                noise[i] = (static_cast<float>(random.next() & 0x7F) / 128.0f - 0.5f) * 2.0f;
             }
-            frame[i] = noise[i] * gain;
+        }
+        // phase * 4 runs 0 .. 0.205 over one hold: widths above 0.795 silence its end; an
+        // idle voice is silent.
+        float* frame = out.frame(f);
+        for (int h = 0; h < 2; ++h) {
+            const Quad p = Quad::load(phase + 4 * h);
+            const Quad sounding = Quad::load(state.onePart + 4 * h);  // 1 - voiceWidth
+            const Quad n = select(active[h], select(p * four >= sounding, silence,
+                                                    Quad::load(noise + 4 * h)),
+                                  silence);
+            n.store(noise + 4 * h);
+            (n * gain).store(frame + 4 * h);
         }
     }
 

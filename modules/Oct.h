@@ -29,5 +29,8 @@ struct Oct {
     friend Oct max(Oct a, Oct b) { return _mm256_max_ps(a.v, b.v); }
 
     friend Oct operator>=(Oct a, Oct b) { return _mm256_cmp_ps(a.v, b.v, _CMP_GE_OS); }
-    friend Oct select(Oct mask, Oct a, Oct b) { return _mm256_blendv_ps(b.v, a.v, mask.v); }
+    // By the bits, as Quad's: the compiler turns a blend of a comparison into lane branches.
+    friend Oct select(Oct mask, Oct a, Oct b) {
+        return _mm256_or_ps(_mm256_and_ps(mask.v, a.v), _mm256_andnot_ps(mask.v, b.v));
+    }
 };

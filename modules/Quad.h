@@ -48,6 +48,8 @@ struct Quad {
     friend Quad operator>=(Quad a, Quad b) { return _mm_cmpge_ps(a.v, b.v); }
     friend Quad operator<(Quad a, Quad b) { return _mm_cmplt_ps(a.v, b.v); }
     friend Quad operator&(Quad a, Quad b) { return _mm_and_ps(a.v, b.v); }
+    // Bit i set where lane i of a mask is.
+    friend int laneBits(Quad mask) { return _mm_movemask_ps(mask.v); }
     friend Quad select(Quad mask, Quad a, Quad b) {
         return _mm_or_ps(_mm_and_ps(mask.v, a.v), _mm_andnot_ps(mask.v, b.v));
     }
