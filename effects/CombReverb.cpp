@@ -1,7 +1,6 @@
 // The comb gains from the decay time and the rate, and the combs run comb by comb over a block.
 #include "effects/CombReverb.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "modules/Quad.h"
@@ -31,55 +30,69 @@ void CombReverb::update(double sampleRate, float time, float level, float stereo
 void CombReverb::process(float* left, float* right, int frames, float time) {
     if (reverbGain == 0.0f || time == 0.0f) return;
     // Every comb is at least 601 long and a block at most 256: a block never reads what it
-    // writes, so each comb can take the whole block at once. The sums still add the combs in
-    // order, frame by frame.
-    alignas(16) float sums[2][kMaxFrames];
-    float* const channels[2] = {left, right};
+    // writes. It goes in stretches in which no comb's read position and not the write position
+    // wraps (one or two a block), each frame-major, four frames at a time.
+    std::int32_t write = (writePos + 1) & kSlotMask;
+    std::int32_t read[2][kCombs];
     for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < kCombs; ++j)
-            runComb(bank[c] + j * kSlots, combDelay[c][j], combGain[c][j], channels[c], sums[c],
-                    frames, j == 0);
+        for (int j = 0; j < kCombs; ++j) read[c][j] = (write - combDelay[c][j]) & kSlotMask;
+    for (int f = 0; f < frames;) {
+        int n = frames - f;
+        if (n > kSlots - write) n = kSlots - write;
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < kCombs; ++j)
+                if (n > kSlots - read[c][j]) n = kSlots - read[c][j];
+        processStretch(left + f, right + f, n, write, read);
+        f += n;
+        write = (write + n) & kSlotMask;
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < kCombs; ++j) read[c][j] = (read[c][j] + n) & kSlotMask;
+    }
     writePos = (writePos + frames) & kSlotMask;
+}
 
+void CombReverb::processStretch(float* left, float* right, int frames, std::int32_t write,
+                                const std::int32_t (&read)[2][kCombs]) {
+    const float* from[2][kCombs];
+    float* into[2][kCombs];
+    Quad gains[2][kCombs];
+    for (int c = 0; c < 2; ++c) {
+        for (int j = 0; j < kCombs; ++j) {
+            from[c][j] = bank[c] + j * kSlots + read[c][j];
+            into[c][j] = bank[c] + j * kSlots + write;
+            gains[c][j] = Quad(combGain[c][j]);
+        }
+    }
     const Quad own(kEvenShare + reverbSpread), other(kEvenShare - reverbSpread);
-    const Quad level(reverbGain);
+    const Quad level(reverbGain), zero(0.0f);
     int f = 0;
     for (; f + 4 <= frames; f += 4) {
-        const Quad sumL = Quad::load(sums[0] + f), sumR = Quad::load(sums[1] + f);
-        (Quad::loadUnaligned(left + f) + (own * sumL + other * sumR) * level)
-            .storeUnaligned(left + f);
-        (Quad::loadUnaligned(right + f) + (own * sumR + other * sumL) * level)
-            .storeUnaligned(right + f);
+        const Quad inL = Quad::loadUnaligned(left + f), inR = Quad::loadUnaligned(right + f);
+        // Both banks together: two independent sums, each in comb order.
+        Quad sumL = zero, sumR = zero;
+        for (int j = 0; j < kCombs; ++j) {
+            const Quad echoL = Quad::loadUnaligned(from[0][j] + f) * gains[0][j];
+            const Quad echoR = Quad::loadUnaligned(from[1][j] + f) * gains[1][j];
+            (inL + echoL).storeUnaligned(into[0][j] + f);
+            (inR + echoR).storeUnaligned(into[1][j] + f);
+            sumL = sumL + echoL;
+            sumR = sumR + echoR;
+        }
+        (inL + (own * sumL + other * sumR) * level).storeUnaligned(left + f);
+        (inR + (own * sumR + other * sumL) * level).storeUnaligned(right + f);
     }
     const float ownShare = kEvenShare + reverbSpread, otherShare = kEvenShare - reverbSpread;
     for (; f < frames; ++f) {
-        left[f] += (ownShare * sums[0][f] + otherShare * sums[1][f]) * reverbGain;
-        right[f] += (ownShare * sums[1][f] + otherShare * sums[0][f]) * reverbGain;
-    }
-}
-
-void CombReverb::runComb(float* ring, std::int32_t delay, float gain, const float* input,
-                         float* sums, int frames, bool first) const {
-    std::int32_t write = (writePos + 1) & kSlotMask;
-    std::int32_t read = (write - delay) & kSlotMask;
-    const Quad gains(gain), zero(0.0f);
-    for (int f = 0; f < frames;) {
-        // A stretch in which neither the read nor the write position wraps.
-        const int n = std::min({frames - f, kSlots - write, kSlots - read});
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const Quad echo = Quad::loadUnaligned(ring + read + i) * gains;
-            (Quad::loadUnaligned(input + f + i) + echo).storeUnaligned(ring + write + i);
-            const Quad sum = first ? zero : Quad::loadUnaligned(sums + f + i);
-            (sum + echo).storeUnaligned(sums + f + i);
+        float sumL = 0.0f, sumR = 0.0f;
+        for (int j = 0; j < kCombs; ++j) {
+            const float echoL = from[0][j][f] * combGain[0][j];
+            const float echoR = from[1][j][f] * combGain[1][j];
+            into[0][j][f] = left[f] + echoL;
+            into[1][j][f] = right[f] + echoR;
+            sumL += echoL;
+            sumR += echoR;
         }
-        for (; i < n; ++i) {
-            const float echo = ring[read + i] * gain;
-            ring[write + i] = input[f + i] + echo;
-            sums[f + i] = (first ? 0.0f : sums[f + i]) + echo;
-        }
-        f += n;
-        write = (write + n) & kSlotMask;
-        read = (read + n) & kSlotMask;
+        left[f] += (ownShare * sumL + otherShare * sumR) * reverbGain;
+        right[f] += (ownShare * sumR + otherShare * sumL) * reverbGain;
     }
 }

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "modules/Buffers.h"
-
 class CombReverb {
 public:
     static constexpr int kCombs = 12;
@@ -35,10 +33,9 @@ public:
     void process(float* left, float* right, int frames, float time);
 
 private:
-    // One comb's ring over the frames of a block: echoes out of it into sums, input plus echo
-    // back in. first: the sums start from this comb.
-    void runComb(float* ring, std::int32_t delay, float gain, const float* input, float* sums,
-                 int frames, bool first) const;
+    // frames frames in which no position wraps, from these slots on.
+    void processStretch(float* left, float* right, int frames, std::int32_t write,
+                        const std::int32_t (&read)[2][kCombs]);
 
     float* bank[2];  // comb j's ring of 2048 slots starts at element j * 2048
     std::int32_t writePos = 0;  // the slot written last, the same in every comb

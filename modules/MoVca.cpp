@@ -14,16 +14,17 @@ MoVca::MoVca(ModuleOwner* synth) {
 
 void MoVca::process(std::int32_t frames, bool) {
     const std::int32_t* active = owner->activeVoices();
-    const float frameCount = static_cast<float>(frames);
     alignas(16) float delta[kVoices];
-    for (int i = 0; i < kVoices; ++i) {
-        if (active[i]) {
-            targetGain[i] = gain[i];
-            delta[i] = (targetGain[i] - currentGain[i]) / frameCount;
-        } else {
-            targetGain[i] = 0.0f;  // an idle voice keeps its gain, which is 0 (see below)
-            delta[i] = 0.0f;
-        }
+    for (int i = 0; i < kVoices; ++i)
+        targetGain[i] = active[i] ? gain[i] : 0.0f;  // an idle voice keeps its gain, 0 (below)
+    // (target - current) / frames four voices at a time; an idle voice does not move.
+    const Quad frameCount(static_cast<float>(frames)), still(0.0f);
+    for (int h = 0; h < 2; ++h) {
+        alignas(16) float flags[4];
+        for (int lane = 0; lane < 4; ++lane) flags[lane] = active[4 * h + lane] ? 1.0f : 0.0f;
+        const Quad step =
+            (Quad::load(targetGain + 4 * h) - Quad::load(currentGain + 4 * h)) / frameCount;
+        select(Quad::load(flags) >= Quad(1.0f), step, still).store(delta + 4 * h);
     }
 
     const VoiceBuffer& source = in.buffer();
