@@ -30,17 +30,16 @@ void MoEffect::process(std::int32_t frames, bool controlTick) {
         delay.beginBlock(wholeNote, delayTime(), delayFeedback(), delayLevel());
     StereoChorus::Block chorusBlock = chorus.beginBlock(chorusLevel());
 
-    // Delay and chorus frame by frame; the reverb, last and feeding nothing back, then takes
-    // the whole block.
+    // The delay over the whole block, the chorus frame by frame, then the reverb, last and
+    // feeding nothing back, over the whole block: each stage reads only its own past and what
+    // the stage before it made of the same frames.
     const StereoBuffer& source = in.buffer();
     for (int f = 0; f < frames; ++f) {
-        float left = source.left(f);
-        float right = source.right(f);
-        delayBlock.process(left, right);
-        chorusBlock.process(left, right);
-        wet[0][f] = left;
-        wet[1][f] = right;
+        wet[0][f] = source.left(f);
+        wet[1][f] = source.right(f);
     }
+    delayBlock.process(wet[0], wet[1], frames);
+    for (int f = 0; f < frames; ++f) chorusBlock.process(wet[0][f], wet[1][f]);
     delay.endBlock(delayBlock);
     chorus.endBlock(chorusBlock);
 

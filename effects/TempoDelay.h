@@ -35,6 +35,9 @@ public:
             right = dR * level + right;
         }
 
+        // Frames 0..frames-1 of both channels in place, as process on each in turn.
+        void process(float* left, float* right, int frames);
+
     private:
         friend class TempoDelay;
         float* lineL;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "effects/TempoDelay.h"
@@ -112,6 +113,46 @@ TEST(TempoDelay, ANewLengthReadsTheStoredSignalWithoutClearingIt) {
     const StageOutput after = rig.run({kWholeNote, 0.5f}, 20000);
     EXPECT_EQ(peaksAfterStart(after.left, 0.5f), std::vector<int>{1025});
     EXPECT_EQ(peaksAfterStart(after.right, 0.5f), std::vector<int>{1025});
+}
+
+// The engine runs the delay a block at a time, four frames at once where that reads only slots
+// written before: the same bits as frame by frame, at lengths that read within the same four,
+// and across the end of the line.
+TEST(TempoDelay, ABlockAtOnceGivesTheFramesOneByOne) {
+    for (float wholeNote : {0.0f, 32.0f, 64.0f, 96.0f, 128.0f, 160.0f, 32000.0f}) {
+        for (bool nearTheEnd : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "length " << wholeNote / 32 << " near the end "
+                                            << nearTheEnd);
+            DelayRig byFrame, byBlock;
+            const DelayRig::Settings s{wholeNote, 0.0f, 0.7f, 0.8f};  // time 0: 1/32
+            if (nearTheEnd) {
+                for (DelayRig* rig : {&byFrame, &byBlock}) {
+                    rig->run(s, TempoDelay::kLineSamples - 300);
+                }
+            }
+            std::uint32_t noise = 3;
+            for (int call = 0; call < 3; ++call) {
+                std::vector<float> left(251), right(251);
+                for (std::size_t f = 0; f < left.size(); ++f) {
+                    noise = noise * 1664525u + 1013904223u;
+                    left[f] = static_cast<float>(static_cast<std::int32_t>(noise)) * 4e-10f;
+                    right[f] = -0.5f * left[f];
+                }
+                std::vector<float> blockLeft = left, blockRight = right;
+                TempoDelay::Block frameBlock = byFrame.delay.beginBlock(s.wholeNote, s.time,
+                                                                        s.feedback, s.level);
+                for (std::size_t f = 0; f < left.size(); ++f) frameBlock.process(left[f], right[f]);
+                byFrame.delay.endBlock(frameBlock);
+                TempoDelay::Block wholeBlock = byBlock.delay.beginBlock(s.wholeNote, s.time,
+                                                                        s.feedback, s.level);
+                wholeBlock.process(blockLeft.data(), blockRight.data(), 251);
+                byBlock.delay.endBlock(wholeBlock);
+                ASSERT_EQ(blockLeft, left) << "call " << call;
+                ASSERT_EQ(blockRight, right) << "call " << call;
+            }
+            EXPECT_EQ(byBlock.lines[0], byFrame.lines[0]);
+        }
+    }
 }
 
 }  // namespace
