@@ -27,72 +27,86 @@ void CombReverb::update(double sampleRate, float time, float level, float stereo
                 std::pow(10.0, (kDecayExponent * combDelay[c][j] / sampleRate) / decaySeconds));
 }
 
-void CombReverb::process(float* left, float* right, int frames, float time) {
-    if (reverbGain == 0.0f || time == 0.0f) return;
-    // Every comb is at least 601 long and a block at most 256: a block never reads what it
-    // writes. It goes in stretches in which no comb's read position and not the write position
-    // wraps (one or two a block), each frame-major, four frames at a time.
-    std::int32_t write = (writePos + 1) & kSlotMask;
-    std::int32_t read[2][kCombs];
-    for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < kCombs; ++j) read[c][j] = (write - combDelay[c][j]) & kSlotMask;
+namespace {
+
+// n frames of one comb where neither its read nor its write position wraps: the echoes out of the
+// ring into the sums, input plus echo back in. First: the sums start from this comb.
+template <bool first>
+[[gnu::always_inline]] inline void combStretch(const float* read, float* write, const float* input,
+                                               float* sums, int n, float gain) {
+    const Quad gains(gain), zero(0.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Quad echo = Quad::loadUnaligned(read + i) * gains;
+        (Quad::loadUnaligned(input + i) + echo).storeUnaligned(write + i);
+        (first ? zero + echo : Quad::loadUnaligned(sums + i) + echo).storeUnaligned(sums + i);
+    }
+    for (; i < n; ++i) {
+        const float echo = read[i] * gain;
+        write[i] = input[i] + echo;
+        sums[i] = (first ? 0.0f : sums[i]) + echo;
+    }
+}
+
+// One comb's ring over the frames of a block, in stretches across the end of the ring.
+template <bool first>
+void runComb(float* ring, std::int32_t write, std::int32_t read, float gain, const float* input,
+             float* sums, int frames) {
+    constexpr std::int32_t kSlots = CombReverb::kSlots, kMask = CombReverb::kSlotMask;
     for (int f = 0; f < frames;) {
         int n = frames - f;
         if (n > kSlots - write) n = kSlots - write;
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < kCombs; ++j)
-                if (n > kSlots - read[c][j]) n = kSlots - read[c][j];
-        processStretch(left + f, right + f, n, write, read);
+        if (n > kSlots - read) n = kSlots - read;
+        combStretch<first>(ring + read, ring + write, input + f, sums + f, n, gain);
         f += n;
-        write = (write + n) & kSlotMask;
-        for (int c = 0; c < 2; ++c)
-            for (int j = 0; j < kCombs; ++j) read[c][j] = (read[c][j] + n) & kSlotMask;
+        write = (write + n) & kMask;
+        read = (read + n) & kMask;
     }
-    writePos = (writePos + frames) & kSlotMask;
 }
 
-void CombReverb::processStretch(float* left, float* right, int frames, std::int32_t write,
-                                const std::int32_t (&read)[2][kCombs]) {
-    const float* from[2][kCombs];
-    float* into[2][kCombs];
-    Quad gains[2][kCombs];
+}  // namespace
+
+void CombReverb::process(float* left, float* right, int frames, float time) {
+    if (reverbGain == 0.0f || time == 0.0f) return;
+    // Every comb is at least 601 long and a block at most 256: a block never reads what it
+    // writes, so each comb can take the whole block at once, straight through where neither
+    // position wraps (all but once in 2048 frames). The sums still add the combs in order,
+    // frame by frame.
+    alignas(16) float sums[2][kMaxFrames];
+    float* const channels[2] = {left, right};
+    const std::int32_t write = (writePos + 1) & kSlotMask;
+    const bool writeStraight = write + frames <= kSlots;
     for (int c = 0; c < 2; ++c) {
         for (int j = 0; j < kCombs; ++j) {
-            from[c][j] = bank[c] + j * kSlots + read[c][j];
-            into[c][j] = bank[c] + j * kSlots + write;
-            gains[c][j] = Quad(combGain[c][j]);
+            float* const ring = bank[c] + j * kSlots;
+            const std::int32_t read = (write - combDelay[c][j]) & kSlotMask;
+            const float gain = combGain[c][j];
+            const bool straight = writeStraight && read + frames <= kSlots;
+            if (j == 0 && straight)
+                combStretch<true>(ring + read, ring + write, channels[c], sums[c], frames, gain);
+            else if (j == 0)
+                runComb<true>(ring, write, read, gain, channels[c], sums[c], frames);
+            else if (straight)
+                combStretch<false>(ring + read, ring + write, channels[c], sums[c], frames, gain);
+            else
+                runComb<false>(ring, write, read, gain, channels[c], sums[c], frames);
         }
     }
+    writePos = (writePos + frames) & kSlotMask;
+
     const Quad own(kEvenShare + reverbSpread), other(kEvenShare - reverbSpread);
-    const Quad level(reverbGain), zero(0.0f);
+    const Quad level(reverbGain);
     int f = 0;
     for (; f + 4 <= frames; f += 4) {
-        const Quad inL = Quad::loadUnaligned(left + f), inR = Quad::loadUnaligned(right + f);
-        // Both banks together: two independent sums, each in comb order.
-        Quad sumL = zero, sumR = zero;
-        for (int j = 0; j < kCombs; ++j) {
-            const Quad echoL = Quad::loadUnaligned(from[0][j] + f) * gains[0][j];
-            const Quad echoR = Quad::loadUnaligned(from[1][j] + f) * gains[1][j];
-            (inL + echoL).storeUnaligned(into[0][j] + f);
-            (inR + echoR).storeUnaligned(into[1][j] + f);
-            sumL = sumL + echoL;
-            sumR = sumR + echoR;
-        }
-        (inL + (own * sumL + other * sumR) * level).storeUnaligned(left + f);
-        (inR + (own * sumR + other * sumL) * level).storeUnaligned(right + f);
+        const Quad sumL = Quad::load(sums[0] + f), sumR = Quad::load(sums[1] + f);
+        (Quad::loadUnaligned(left + f) + (own * sumL + other * sumR) * level)
+            .storeUnaligned(left + f);
+        (Quad::loadUnaligned(right + f) + (own * sumR + other * sumL) * level)
+            .storeUnaligned(right + f);
     }
     const float ownShare = kEvenShare + reverbSpread, otherShare = kEvenShare - reverbSpread;
     for (; f < frames; ++f) {
-        float sumL = 0.0f, sumR = 0.0f;
-        for (int j = 0; j < kCombs; ++j) {
-            const float echoL = from[0][j][f] * combGain[0][j];
-            const float echoR = from[1][j][f] * combGain[1][j];
-            into[0][j][f] = left[f] + echoL;
-            into[1][j][f] = right[f] + echoR;
-            sumL += echoL;
-            sumR += echoR;
-        }
-        left[f] += (ownShare * sumL + otherShare * sumR) * reverbGain;
-        right[f] += (ownShare * sumR + otherShare * sumL) * reverbGain;
+        left[f] += (ownShare * sums[0][f] + otherShare * sums[1][f]) * reverbGain;
+        right[f] += (ownShare * sums[1][f] + otherShare * sums[0][f]) * reverbGain;
     }
 }

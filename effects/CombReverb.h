@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "modules/Buffers.h"
+
 class CombReverb {
 public:
     static constexpr int kCombs = 12;
@@ -33,10 +35,6 @@ public:
     void process(float* left, float* right, int frames, float time);
 
 private:
-    // frames frames in which no position wraps, from these slots on.
-    void processStretch(float* left, float* right, int frames, std::int32_t write,
-                        const std::int32_t (&read)[2][kCombs]);
-
     float* bank[2];  // comb j's ring of 2048 slots starts at element j * 2048
     std::int32_t writePos = 0;  // the slot written last, the same in every comb
     float combGain[2][kCombs] = {};
