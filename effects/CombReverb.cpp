@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "modules/Buffers.h"
 #include "modules/Quad.h"
 
 namespace {
@@ -48,6 +49,31 @@ template <bool first>
     }
 }
 
+// The same comb of both banks together, where neither wraps: one loop for the two.
+template <bool first>
+[[gnu::always_inline]] inline void combPairStretch(const float* const (&read)[2],
+                                                   float* const (&write)[2],
+                                                   float* const (&input)[2], float (&sums)[2][kMaxFrames],
+                                                   int n, const float (&gain)[2]) {
+    const Quad gainL(gain[0]), gainR(gain[1]), zero(0.0f);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Quad echoL = Quad::loadUnaligned(read[0] + i) * gainL;
+        const Quad echoR = Quad::loadUnaligned(read[1] + i) * gainR;
+        (Quad::loadUnaligned(input[0] + i) + echoL).storeUnaligned(write[0] + i);
+        (Quad::loadUnaligned(input[1] + i) + echoR).storeUnaligned(write[1] + i);
+        (first ? zero + echoL : Quad::load(sums[0] + i) + echoL).store(sums[0] + i);
+        (first ? zero + echoR : Quad::load(sums[1] + i) + echoR).store(sums[1] + i);
+    }
+    for (; i < n; ++i) {
+        for (int c = 0; c < 2; ++c) {
+            const float echo = read[c][i] * gain[c];
+            write[c][i] = input[c][i] + echo;
+            sums[c][i] = (first ? 0.0f : sums[c][i]) + echo;
+        }
+    }
+}
+
 // One comb's ring over the frames of a block, in stretches across the end of the ring.
 template <bool first>
 void runComb(float* ring, std::int32_t write, std::int32_t read, float gain, const float* input,
@@ -76,20 +102,25 @@ void CombReverb::process(float* left, float* right, int frames, float time) {
     float* const channels[2] = {left, right};
     const std::int32_t write = (writePos + 1) & kSlotMask;
     const bool writeStraight = write + frames <= kSlots;
-    for (int c = 0; c < 2; ++c) {
-        for (int j = 0; j < kCombs; ++j) {
-            float* const ring = bank[c] + j * kSlots;
-            const std::int32_t read = (write - combDelay[c][j]) & kSlotMask;
-            const float gain = combGain[c][j];
-            const bool straight = writeStraight && read + frames <= kSlots;
-            if (j == 0 && straight)
-                combStretch<true>(ring + read, ring + write, channels[c], sums[c], frames, gain);
-            else if (j == 0)
-                runComb<true>(ring, write, read, gain, channels[c], sums[c], frames);
-            else if (straight)
-                combStretch<false>(ring + read, ring + write, channels[c], sums[c], frames, gain);
+    for (int j = 0; j < kCombs; ++j) {
+        float* const rings[2] = {bank[0] + j * kSlots, bank[1] + j * kSlots};
+        const std::int32_t reads[2] = {(write - combDelay[0][j]) & kSlotMask,
+                                       (write - combDelay[1][j]) & kSlotMask};
+        const float gains[2] = {combGain[0][j], combGain[1][j]};
+        if (writeStraight && reads[0] + frames <= kSlots && reads[1] + frames <= kSlots) {
+            const float* const from[2] = {rings[0] + reads[0], rings[1] + reads[1]};
+            float* const into[2] = {rings[0] + write, rings[1] + write};
+            if (j == 0)
+                combPairStretch<true>(from, into, channels, sums, frames, gains);
             else
-                runComb<false>(ring, write, read, gain, channels[c], sums[c], frames);
+                combPairStretch<false>(from, into, channels, sums, frames, gains);
+            continue;
+        }
+        for (int c = 0; c < 2; ++c) {
+            if (j == 0)
+                runComb<true>(rings[c], write, reads[c], gains[c], channels[c], sums[c], frames);
+            else
+                runComb<false>(rings[c], write, reads[c], gains[c], channels[c], sums[c], frames);
         }
     }
     writePos = (writePos + frames) & kSlotMask;
