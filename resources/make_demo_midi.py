@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes demo-chords.mid, the chord progression of the built-in demo: a type 1 Standard MIDI
 File with a tempo track and one track of chords (Am, F, C, G, two beats each, at 90 BPM)."""
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "scripts"))
+from smf import write_vlq  # noqa: E402
 
 PPQ = 480
 TEMPO_BPM = 90
@@ -13,17 +17,8 @@ CHORDS = [  # MIDI keys, low to high
 ]
 
 
-def vlq(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
-
-
 def track(events):
-    body = b"".join(vlq(delta) + data for delta, data in events) + b"\x00\xff\x2f\x00"
+    body = b"".join(write_vlq(delta) + data for delta, data in events) + b"\x00\xff\x2f\x00"
     return b"MTrk" + len(body).to_bytes(4, "big") + body
 
 

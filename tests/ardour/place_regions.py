@@ -10,6 +10,9 @@ import sys
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts"))
+from smf import read_vlq, write_vlq  # noqa: E402
+
 SUPERCLOCK_RATE = 282240000  # superclock ticks per second ("a" positions), as the TempoMap states
 BEAT_TICKS = 1920  # ticks per quarter note in musical ("b") positions
 
@@ -35,25 +38,6 @@ def wav_frames(path):
             return length // block_align
         pos += 8 + length + (length & 1)
     fail(f"{path} has no fmt chunk before its data chunk")
-
-
-def read_vlq(data, pos):
-    value = 0
-    while True:
-        byte = data[pos]
-        pos += 1
-        value = (value << 7) | (byte & 0x7F)
-        if not byte & 0x80:
-            return value, pos
-
-
-def write_vlq(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.insert(0, 0x80 | (value & 0x7F))
-        value >>= 7
-    return bytes(out)
 
 
 def smf_to_single_track(src, dst):
