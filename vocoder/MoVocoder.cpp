@@ -297,6 +297,15 @@ void MoVocoder::processFrame(float followFactor) {
 void MoVocoder::computeBandTargets(float intensityValue) {
     const int groupSize = 16 - truncScale(2.0f * std::min(intensityValue, 0.5f), 15);
     const int offset = shiftBins;
+    if (groupSize == 1) {
+        // Single bins, the setting from "Intensity" 0.5 on: every band closes on the bin after
+        // the one it starts on, so bin k ends with bin k + 1's value (its average of one, exactly
+        // the value) and bin 255 with its own.
+        for (int k = 1; k < kTopBin; ++k)
+            bandTargets[k] = modEnvelope[std::clamp(k + 1 + offset, 1, kTopBin)];
+        bandTargets[kTopBin] = modEnvelope[std::clamp(kTopBin + offset, 1, kTopBin)];
+        return;
+    }
     float sum = 0.0f;
     int count = 0;
     int bandStart = 1;
