@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 #include "modules/FloatControl.h"
@@ -21,6 +22,27 @@ float admitInput(float x) {
     const bool usable = magnitude <= kInputCeiling &&
                         (magnitude >= std::numeric_limits<float>::min() || magnitude == 0.0f);
     return usable ? x : 0.0f;
+}
+
+// admitInput on four samples.
+__m128 admitInputs(__m128 x) {
+    const __m128 magnitude = _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+    const __m128 usable = _mm_and_ps(
+        _mm_cmple_ps(magnitude, _mm_set1_ps(kInputCeiling)),
+        _mm_or_ps(_mm_cmpge_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::min())),
+                  _mm_cmpeq_ps(magnitude, _mm_setzero_ps())));
+    return _mm_and_ps(usable, x);
+}
+
+// softClip on four samples: the cubic, or +-1 beyond +-1.5.
+__m128 softClips(__m128 x) {
+    const __m128 cubic =
+        _mm_sub_ps(x, _mm_mul_ps(_mm_set1_ps(0.15f), _mm_mul_ps(_mm_mul_ps(x, x), x)));
+    const __m128 above = _mm_cmpgt_ps(x, _mm_set1_ps(1.5f));
+    const __m128 below = _mm_cmplt_ps(x, _mm_set1_ps(-1.5f));
+    const __m128 clipped = _mm_or_ps(_mm_and_ps(above, _mm_set1_ps(1.0f)),
+                                     _mm_and_ps(below, _mm_set1_ps(-1.0f)));
+    return _mm_or_ps(clipped, _mm_andnot_ps(_mm_or_ps(above, below), cubic));
 }
 
 }  // namespace
@@ -48,8 +70,15 @@ void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, 
 
     // A non-finite sample from the host, or one so large that the transform overflows, would
     // stay in the vocoder's envelopes and filter for good, and a denormal one in this buffer: they
-    // enter as silence instead.
-    for (int f = 0; f < n; ++f) {
+    // enter as silence instead. Four frames at a time, the rest one by one: the same test.
+    int f = 0;
+    for (; f + 4 <= n; f += 4) {
+        const __m128 left = admitInputs(_mm_loadu_ps(in0 + f));
+        const __m128 right = admitInputs(_mm_loadu_ps(in1 + f));
+        _mm_store_ps(&hostInput.left(f), _mm_unpacklo_ps(left, right));
+        _mm_store_ps(&hostInput.left(f + 2), _mm_unpackhi_ps(left, right));
+    }
+    for (; f < n; ++f) {
         hostInput.left(f) = admitInput(in0[f]);
         hostInput.right(f) = admitInput(in1[f]);
     }
@@ -63,7 +92,17 @@ void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, 
     const float gainLeft = (1.0f - panning) * gain;
     const float gainRight = panning * gain;
     const StereoBuffer& source = output.buffer();
-    for (int f = 0; f < n; ++f) {
+    const __m128 left = _mm_set1_ps(gainLeft), right = _mm_set1_ps(gainRight);
+    f = 0;
+    for (; f + 4 <= n; f += 4) {
+        const __m128 low = _mm_load_ps(&source.data[2 * f]);       // l0 r0 l1 r1
+        const __m128 high = _mm_load_ps(&source.data[2 * f + 4]);  // l2 r2 l3 r3
+        const __m128 lefts = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 rights = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_ps(out0 + f, softClips(_mm_mul_ps(lefts, left)));
+        _mm_storeu_ps(out1 + f, softClips(_mm_mul_ps(rights, right)));
+    }
+    for (; f < n; ++f) {
         out0[f] = softClip(source.left(f) * gainLeft);
         out1[f] = softClip(source.right(f) * gainRight);
     }
