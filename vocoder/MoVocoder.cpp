@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "modules/ModuleOwner.h"
@@ -174,43 +175,62 @@ void MoVocoder::process(std::int32_t frames, bool) {
     float inPrev = x1, inPrev2 = x2, outPrev = y1, outPrev2 = y2;
     int position = framePos;
     int ring = readPos;
-    // Float index of the current frame's left sample in both input buffers: every call reads
-    // from frame 0 of its sub-block.
-    int inputPos = 0;
+    int done = 0;  // frames of this call so far; frame f's samples sit at 2f in both inputs
 
-    for (int i = 0; i < frames; ++i) {
-        const float c = carrierIn[inputPos];
-        const float m = (modulatorIn[inputPos] + modulatorIn[inputPos + 1]) * 0.5f;
+    // Runs of frames that end at the middle or the end of the current frame, or with the call:
+    // within a run the loop knows whether its samples also start the next frame and whether
+    // the high-pass runs, and the frame buffers stay where they are.
+    const auto run = [&](auto startsNext, auto highPass, int count) {
+        float* const carrierCurrent = carrierFrame;
+        float* const modulatorCurrent = modulatorFrame;
+        float* const carrierFollowing = carrierNext;
+        float* const modulatorFollowing = modulatorNext;
+        for (int end = done + count; done < end; ++done, ++position) {
+            const float c = carrierIn[2 * done];
+            const float m = (modulatorIn[2 * done] + modulatorIn[2 * done + 1]) * 0.5f;
 
-        const int slot = bitReverse9[position];
-        carrierFrame[slot] = c * carrierWindow[position];
-        modulatorFrame[slot] = m * analysisWindow[position];
-        if (position >= kHopSize) {  // the second half of this frame is the first of the next
-            const int early = position - kHopSize;
-            const int nextSlot = bitReverse9[early];
-            carrierNext[nextSlot] = c * carrierWindow[early];
-            modulatorNext[nextSlot] = m * analysisWindow[early];
+            const int slot = bitReverse9[position];
+            carrierCurrent[slot] = c * carrierWindow[position];
+            modulatorCurrent[slot] = m * analysisWindow[position];
+            if constexpr (startsNext) {  // the second half of this frame is the first of the next
+                const int early = position - kHopSize;
+                const int nextSlot = bitReverse9[early];
+                carrierFollowing[nextSlot] = c * carrierWindow[early];
+                modulatorFollowing[nextSlot] = m * analysisWindow[early];
+            }
+
+            float highPassed = 0.0f;  // with the level at 0 the filter stands still
+            if constexpr (highPass) {
+                const float y = c0 * m + c1 * inPrev + c2 * inPrev2 - d1 * outPrev -
+                                d2 * outPrev2 + 1e-30f;  // keeps the recursion out of denormals
+                inPrev2 = inPrev;
+                inPrev = m;
+                outPrev2 = outPrev;
+                outPrev = y;
+                highPassed = y;
+            }
+
+            const float s =
+                highPassed * levelModulator + c * levelCarrier + outRing[ring] * levelVocoded;
+            output[2 * done] = s;
+            output[2 * done + 1] = s;
+            ring = (ring + 1) & (kRingSize - 1);
         }
-
-        float highPassed = 0.0f;  // with the level at 0 the filter stands still
-        if (levelModulator != 0.0f) {
-            const float y = c0 * m + c1 * inPrev + c2 * inPrev2 - d1 * outPrev - d2 * outPrev2 +
-                            1e-30f;  // keeps the recursion out of the denormal range
-            inPrev2 = inPrev;
-            inPrev = m;
-            outPrev2 = outPrev;
-            outPrev = y;
-            highPassed = y;
-        }
-
-        const float s =
-            highPassed * levelModulator + c * levelCarrier + outRing[ring] * levelVocoded;
-        output[2 * i] = s;
-        output[2 * i + 1] = s;
-
-        inputPos += 2;
-        ring = (ring + 1) & (kRingSize - 1);
-        if (++position == kFrameSize) {
+    };
+    const bool highPass = levelModulator != 0.0f;
+    while (done < frames) {
+        const bool startsNext = position >= kHopSize;
+        const int toBoundary = (startsNext ? kFrameSize : kHopSize) - position;
+        const int count = frames - done < toBoundary ? frames - done : toBoundary;
+        if (startsNext && highPass)
+            run(std::true_type{}, std::true_type{}, count);
+        else if (startsNext)
+            run(std::true_type{}, std::false_type{}, count);
+        else if (highPass)
+            run(std::false_type{}, std::true_type{}, count);
+        else
+            run(std::false_type{}, std::false_type{}, count);
+        if (position == kFrameSize) {
             processFrame(followFactor);
             position = kHopSize;
         }
