@@ -53,8 +53,9 @@ template <bool first>
 template <bool first>
 [[gnu::always_inline]] inline void combPairStretch(const float* const (&read)[2],
                                                    float* const (&write)[2],
-                                                   float* const (&input)[2], float (&sums)[2][kMaxFrames],
-                                                   int n, const float (&gain)[2]) {
+                                                   float* const (&input)[2],
+                                                   float (&sums)[2][kMaxFrames], int n,
+                                                   const float (&gain)[2]) {
     const Quad gainL(gain[0]), gainR(gain[1]), zero(0.0f);
     int i = 0;
     for (; i + 4 <= n; i += 4) {

@@ -4,6 +4,7 @@
 #include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 #include "modules/Quad.h"
+#include "modules/VoiceKernels.h"
 
 namespace {
 // The first two oscillators are scaled by 0.4, the third is not: at equal levels it is 2.5 times
@@ -19,23 +20,18 @@ MoMix::MoMix(ModuleOwner* synth) {
 }
 
 void MoMix::process(std::int32_t frames, bool) {
-    const Quad g1(level1() * kOscillatorScale);
-    const Quad g2(level2() * kOscillatorScale);
-    const Quad g3(level3());
+    const float gains[3] = {level1() * kOscillatorScale, level2() * kOscillatorScale, level3()};
     const VoiceBuffer& a = in1.buffer();
     const VoiceBuffer& b = in2.buffer();
     const VoiceBuffer& c = in3.buffer();
     const std::int32_t* groupActive = owner->activeGroups();
+    if (groupActive[0] && groupActive[1]) return mixAllVoices(a, b, c, gains, out, frames);
 
+    // A half whose four voices are idle is silent.
     for (int h = 0; h < 2; ++h) {
         const int lane = 4 * h;
         if (groupActive[h]) {
-            for (int f = 0; f < frames; ++f) {
-                const Quad mixed = Quad::load(a.frame(f) + lane) * g1 +
-                                   Quad::load(b.frame(f) + lane) * g2 +
-                                   Quad::load(c.frame(f) + lane) * g3;
-                mixed.store(out.frame(f) + lane);
-            }
+            mixVoices<Quad>(a, b, c, gains, out, lane, frames);
         } else {
             const Quad silence(0.0f);
             for (int f = 0; f < frames; ++f) silence.store(out.frame(f) + lane);

@@ -4,6 +4,7 @@
 #include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 #include "modules/Quad.h"
+#include "modules/VoiceKernels.h"
 
 MoVca::MoVca(ModuleOwner* synth) {
     in.bind(nullptr);
@@ -27,16 +28,8 @@ void MoVca::process(std::int32_t frames, bool) {
         select(Quad::load(flags) >= Quad(1.0f), step, still).store(delta + 4 * h);
     }
 
-    const VoiceBuffer& source = in.buffer();
-    for (int h = 0; h < 2; ++h) {
-        const int lane = 4 * h;
-        const Quad step = Quad::load(delta + lane);
-        Quad g = Quad::load(currentGain + lane);  // frame f is scaled by current + f delta
-        for (int f = 0; f < frames; ++f) {
-            (Quad::load(source.frame(f) + lane) * g).store(out.frame(f) + lane);
-            g += step;
-        }
-    }
+    // Frame f is scaled by current + f delta.
+    rampAllVoices(in.buffer(), currentGain, delta, out, frames);
 
     // The accumulated gain equals the target up to rounding; an active voice takes the target
     // itself, so that a voice whose envelope reached exactly 0 keeps a gain of exactly 0 when

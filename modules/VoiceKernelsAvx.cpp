@@ -1,5 +1,5 @@
 // The AVX builds of the voice loops. This file alone is compiled for AVX and runs only where
-// widestVectors() found it; it defines nothing but these two, so no function built for AVX can
+// widestVectors() found it; it defines nothing but these, so no function built for AVX can
 // stand in for one of the other files.
 #include "modules/Oct.h"
 #include "modules/VoiceKernels.h"
@@ -12,4 +12,14 @@ void renderShapedAvx(OscillatorVoices& voices, const ShapeConstants& shape, floa
 void runLadderAvx(FilterVoices& voices, bool bandPass, const VoiceBuffer& in, VoiceBuffer& out,
                   int frames) {
     runLadderVoices<Oct>(voices, bandPass, in, out, frames);
+}
+
+void mixAllVoicesAvx(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                     const float (&gains)[3], VoiceBuffer& out, int frames) {
+    mixVoices<Oct>(a, b, c, gains, out, 0, frames);
+}
+
+void rampAllVoicesAvx(const VoiceBuffer& in, const float* gain, const float* step, VoiceBuffer& out,
+                      int frames) {
+    rampVoices<Oct>(in, gain, step, out, frames);
 }

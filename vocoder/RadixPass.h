@@ -6,7 +6,9 @@
 constexpr int kComplexPoints = 256;  // complex points of the inner transform
 
 // Floats of the twiddles of one vector of butterflies: W^t, W^2t, W^3t, each re[lanes] im[lanes].
-constexpr int twiddleGroupFloats(int lanes) { return 3 * 2 * lanes; }
+constexpr int twiddleGroupFloats(int lanes) {
+    return 3 * 2 * lanes;
+}
 
 // Lanes complex values, real parts in one vector and imaginary parts in the other.
 template <class V>
@@ -53,7 +55,7 @@ inline ComplexLanes<V> timesConjugate(ComplexLanes<V> a, const float* factor) {
 // already multiplied by W^2t, W^t and W^3t.
 template <class V>
 inline void forwardButterfly(ComplexLanes<V>& x0, ComplexLanes<V>& x1, ComplexLanes<V>& x2,
-                      ComplexLanes<V>& x3) {
+                             ComplexLanes<V>& x3) {
     const ComplexLanes<V> s0 = x0 + x1;
     const ComplexLanes<V> s1 = x0 - x1;
     const ComplexLanes<V> s2 = x2 + x3;
@@ -67,7 +69,7 @@ inline void forwardButterfly(ComplexLanes<V>& x0, ComplexLanes<V>& x1, ComplexLa
 // The conjugate transpose of forwardButterfly, before the rotations by the conjugate twiddles.
 template <class V>
 inline void inverseButterfly(ComplexLanes<V>& x0, ComplexLanes<V>& x1, ComplexLanes<V>& x2,
-                      ComplexLanes<V>& x3) {
+                             ComplexLanes<V>& x3) {
     const ComplexLanes<V> a = x0 + x2;
     const ComplexLanes<V> b = x0 - x2;
     const ComplexLanes<V> c = x1 + x3;

@@ -7,9 +7,9 @@
 
 #include "bench/kernels/CallTime.h"
 #include "bench/kernels/KernelRegistry.h"
-#include "host/CpuClock.h"
 #include "effects/MoEffect.h"
 #include "engine/PatchWiring.h"
+#include "host/CpuClock.h"
 #include "modules/MoEgAR.h"
 #include "modules/MoLfo.h"
 #include "modules/MoMix.h"
@@ -29,7 +29,13 @@ class Patch : public TestSynth {
 public:
     Patch() {
         wireVoiceChain(*this, {{&osc[0], &osc[1], &osc[2]},
-                               &mix, &envelope, &vca, &vcf, &voiceSum, &lfo[0], &lfo[1]});
+                               &mix,
+                               &envelope,
+                               &vca,
+                               &vcf,
+                               &voiceSum,
+                               &lfo[0],
+                               &lfo[1]});
         wireVocoder(*this, vocoder, voiceSum.out);
         wireEffects(*this, effects, vocoder.out);
         rack().output.bind(&effects.out);
@@ -89,9 +95,9 @@ std::vector<KernelFigure> moduleCosts(const KernelOptions& options) {
         Module* module;
     };
     const Entry entries[] = {
-        {"oscillator", &patch.osc[0]}, {"mixer", &patch.mix},        {"envelope", &patch.envelope},
-        {"amplifier", &patch.vca},     {"filter", &patch.vcf},       {"voice_sum", &patch.voiceSum},
-        {"vocoder", &patch.vocoder},   {"effects", &patch.effects},  {"lfo", &patch.lfo[0]},
+        {"oscillator", &patch.osc[0]}, {"mixer", &patch.mix},       {"envelope", &patch.envelope},
+        {"amplifier", &patch.vca},     {"filter", &patch.vcf},      {"voice_sum", &patch.voiceSum},
+        {"vocoder", &patch.vocoder},   {"effects", &patch.effects}, {"lfo", &patch.lfo[0]},
     };
     std::vector<KernelFigure> figures;
     for (const Entry& entry : entries) {

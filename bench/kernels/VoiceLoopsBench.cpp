@@ -44,13 +44,13 @@ struct ChainState {
     }
 };
 
-constexpr ShapeConstants kForms[3] = {{0.0f, 2.0f, -2.0f, 0.0f},
-                                      {0.5f, 1.5f, 100000.0f, 0.0f},
-                                      {0.5f, 1.5f, 4.0f, 0.0f}};
+constexpr ShapeConstants kForms[3] = {
+    {0.0f, 2.0f, -2.0f, 0.0f}, {0.5f, 1.5f, 100000.0f, 0.0f}, {0.5f, 1.5f, 4.0f, 0.0f}};
 
 template <typename Oscillator, typename Ladder>
 void runChain(ChainState& s, Oscillator oscillator, Ladder ladder) {
-    for (int n = 0; n < 3; ++n) oscillator(s.oscillators[n], kForms[n], 1.0f, s.oscillatorOut[n], kSubBlock);
+    for (int n = 0; n < 3; ++n)
+        oscillator(s.oscillators[n], kForms[n], 1.0f, s.oscillatorOut[n], kSubBlock);
     ladder(s.filter, false, s.filterIn, s.filterOut, kSubBlock);
 }
 

@@ -21,7 +21,9 @@ protected:
         if (widestVectors() != VectorWidth::Avx) GTEST_SKIP() << "no AVX on this processor";
     }
     std::mt19937 generator{7};
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(generator); }
+    float uniform(float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(generator);
+    }
 };
 
 TEST_F(VoiceKernels, ShapedOscillatorIsTheSameOnBothWidths) {
@@ -74,6 +76,27 @@ TEST_F(VoiceKernels, LadderIsTheSameOnBothWidths) {
             ASSERT_TRUE(sameBits(voices.x, wide.x, kVoices)) << trial;
         }
     }
+}
+
+TEST_F(VoiceKernels, MixerAndAmplifierAreTheSameOnBothWidths) {
+    VoiceBuffer a, b, c;
+    for (VoiceBuffer* buffer : {&a, &b, &c})
+        for (float& x : buffer->data) x = uniform(-1.0f, 1.0f);
+    const float gains[3] = {0.4f * uniform(0.0f, 1.0f), 0.4f * uniform(0.0f, 1.0f),
+                            uniform(0.0f, 1.0f)};
+    VoiceBuffer narrowMix, wideMix, narrowRamp, wideRamp;
+    mixAllVoices(a, b, c, gains, narrowMix, 251, VectorWidth::Sse2);
+    mixAllVoices(a, b, c, gains, wideMix, 251, VectorWidth::Avx);
+    EXPECT_TRUE(sameBits(narrowMix.data, wideMix.data, 251 * kVoices));
+
+    alignas(16) float gain[kVoices], step[kVoices];
+    for (int i = 0; i < kVoices; ++i) {
+        gain[i] = uniform(0.0f, 1.0f);
+        step[i] = (uniform(0.0f, 1.0f) - gain[i]) / 251.0f;
+    }
+    rampAllVoices(a, gain, step, narrowRamp, 251, VectorWidth::Sse2);
+    rampAllVoices(a, gain, step, wideRamp, 251, VectorWidth::Avx);
+    EXPECT_TRUE(sameBits(narrowRamp.data, wideRamp.data, 251 * kVoices));
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ std::uint64_t render(const Scene& scene) {
     return checksum.value();
 }
 
-void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
+void PrintTo(const Scene& scene, std::ostream* out) {
+    *out << scene.name;
+}
 
 class GoldenRender : public ::testing::TestWithParam<Scene> {};
 
