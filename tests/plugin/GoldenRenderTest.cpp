@@ -109,6 +109,6 @@ const Scene kScenes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GoldenRender, ::testing::ValuesIn(kScenes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
