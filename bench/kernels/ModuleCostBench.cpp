@@ -74,16 +74,6 @@ void play(Patch& patch) {
     for (int block = 0; block < 86; ++block) patch.processReplacing(inputs, outputs, 512);
 }
 
-template <typename Body>
-double leastNanoseconds(int batches, int calls, Body&& body) {
-    double least = 0.0;
-    for (int batch = 0; batch < batches; ++batch) {
-        const double ns = nanosecondsPerCall(calls, body);
-        least = batch == 0 ? ns : std::min(least, ns);
-    }
-    return least;
-}
-
 std::vector<KernelFigure> moduleCosts(const KernelOptions& options) {
     const int batches = options.quick ? 3 : 15;
     const int calls = options.quick ? 100 : 2000;
@@ -104,7 +94,8 @@ std::vector<KernelFigure> moduleCosts(const KernelOptions& options) {
         Module& module = *entry.module;
         // A control step in every sub-block: at 44.1 kHz all but about one in 450 carry one.
         const double ns =
-            leastNanoseconds(batches, calls, [&] { module.process(kSubBlock, true); }) / kSubBlock;
+            leastNanosecondsPerCall(batches, calls, [&] { module.process(kSubBlock, true); }) /
+            kSubBlock;
         figures.push_back({std::string("kernels.module.") + entry.name, ns, "ns/frame",
                            "one process call of 88 frames, eight voices sounding"});
     }

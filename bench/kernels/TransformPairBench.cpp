@@ -62,14 +62,9 @@ std::vector<KernelFigure> transformPair(const KernelOptions& options) {
         }
     };
 
-    double oursNs = 0.0, fftwNs = 0.0;
-    // In turns, so that both see the same spells of a busy machine; the least batch of each counts.
-    for (int batch = 0; batch < batches; ++batch) {
-        const double a = nanosecondsPerCall(calls, oursRound) / kPairsPerRefill;
-        const double b = nanosecondsPerCall(calls, fftwRound) / kPairsPerRefill;
-        oursNs = batch == 0 ? a : std::min(oursNs, a);
-        fftwNs = batch == 0 ? b : std::min(fftwNs, b);
-    }
+    const auto [oursRoundNs, fftwRoundNs] =
+        leastNanosecondsInTurns(batches, calls, oursRound, fftwRound);
+    const double oursNs = oursRoundNs / kPairsPerRefill, fftwNs = fftwRoundNs / kPairsPerRefill;
     fftwf_destroy_plan(inverse);
     fftwf_destroy_plan(forward);
 

@@ -70,13 +70,9 @@ std::vector<KernelFigure> voiceLoops(const KernelOptions& options) {
     };
     const auto scalarRound = [&] { runChain(scalar, renderShapedScalar, runLadderScalar); };
 
-    double vectorNs = 0.0, scalarNs = 0.0;
-    for (int batch = 0; batch < batches; ++batch) {
-        const double a = nanosecondsPerCall(calls, vectorRound) / kSubBlock;
-        const double b = nanosecondsPerCall(calls, scalarRound) / kSubBlock;
-        vectorNs = batch == 0 ? a : std::min(vectorNs, a);
-        scalarNs = batch == 0 ? b : std::min(scalarNs, b);
-    }
+    const auto [vectorRoundNs, scalarRoundNs] =
+        leastNanosecondsInTurns(batches, calls, vectorRound, scalarRound);
+    const double vectorNs = vectorRoundNs / kSubBlock, scalarNs = scalarRoundNs / kSubBlock;
     // Both took the same number of rounds from the same start: the same bits, or the twin is not.
     const bool same =
         std::memcmp(vector.filterOut.data, scalar.filterOut.data, sizeof vector.filterOut.data) ==
