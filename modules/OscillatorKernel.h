@@ -20,7 +20,8 @@ struct alignas(16) OscillatorVoices {
 
 // Frames 0..frames-1 of out from the voices' phases, which it advances. Lanes of one vector at a
 // time through all frames keep its state and the constants in registers.
-template <class V>
+// unityGain: amplitude is exactly 1, by which a product stays what it is.
+template <class V, bool unityGain>
 void renderShapedVoices(OscillatorVoices& voices, const ShapeConstants& shape, float amplitude,
                         VoiceBuffer& out, int frames) {
     const V k1(shape.k1), k2(shape.k2), k3(shape.k3), k4(shape.k4);
@@ -45,8 +46,19 @@ void renderShapedVoices(OscillatorVoices& voices, const ShapeConstants& shape, f
             // at one; it pulls the output to zero within one sample of every discontinuity.
             const V d = min(x, one - x);
             const V w = min(min(d, half - d) * onePart, increment) * period;
-            (y * w * gain).store(out.frame(f) + lane);
+            const V shaped = y * w;
+            (unityGain ? shaped : shaped * gain).store(out.frame(f) + lane);
         }
         phase.store(voices.phase + lane);
     }
+}
+
+// The kernel for the amplitude: without the last product where it is exactly 1 (no LFO on it).
+template <class V>
+void renderShapedVoices(OscillatorVoices& voices, const ShapeConstants& shape, float amplitude,
+                        VoiceBuffer& out, int frames) {
+    if (amplitude == 1.0f)
+        renderShapedVoices<V, true>(voices, shape, amplitude, out, frames);
+    else
+        renderShapedVoices<V, false>(voices, shape, amplitude, out, frames);
 }
