@@ -95,6 +95,7 @@ void runComb(float* ring, std::int32_t write, std::int32_t read, float gain, con
 
 void CombReverb::process(float* left, float* right, int frames, float time) {
     if (reverbGain == 0.0f || time == 0.0f) return;
+    if (frames < kFramesForBlocks) return processFrames(left, right, frames);
     // Every comb is at least 601 long and a block at most 256: a block never reads what it
     // writes, so each comb can take the whole block at once, straight through where neither
     // position wraps (all but once in 2048 frames). The sums still add the combs in order,
@@ -140,5 +141,26 @@ void CombReverb::process(float* left, float* right, int frames, float time) {
     for (; f < frames; ++f) {
         left[f] += (ownShare * sums[0][f] + otherShare * sums[1][f]) * reverbGain;
         right[f] += (ownShare * sums[1][f] + otherShare * sums[0][f]) * reverbGain;
+    }
+}
+
+void CombReverb::processFrames(float* left, float* right, int frames) {
+    const float ownShare = kEvenShare + reverbSpread, otherShare = kEvenShare - reverbSpread;
+    for (int f = 0; f < frames; ++f) {
+        writePos = (writePos + 1) & kSlotMask;
+        float sumL = 0.0f;
+        float sumR = 0.0f;
+        for (int j = 0; j < kCombs; ++j) {
+            float* const ringL = bank[0] + j * kSlots;
+            float* const ringR = bank[1] + j * kSlots;
+            const float echoL = ringL[(writePos - combDelay[0][j]) & kSlotMask] * combGain[0][j];
+            const float echoR = ringR[(writePos - combDelay[1][j]) & kSlotMask] * combGain[1][j];
+            ringL[writePos] = left[f] + echoL;
+            ringR[writePos] = right[f] + echoR;
+            sumL += echoL;
+            sumR += echoR;
+        }
+        left[f] += (ownShare * sumL + otherShare * sumR) * reverbGain;
+        right[f] += (ownShare * sumR + otherShare * sumL) * reverbGain;
     }
 }

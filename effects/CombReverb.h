@@ -35,6 +35,11 @@ public:
     void process(float* left, float* right, int frames, float time);
 
 private:
+    // Below this many frames the combs' setting up costs more than the frames: frame by frame,
+    // comb after comb, the same operations.
+    static constexpr int kFramesForBlocks = 4;
+    void processFrames(float* left, float* right, int frames);
+
     float* bank[2];  // comb j's ring of 2048 slots starts at element j * 2048
     std::int32_t writePos = 0;  // the slot written last, the same in every comb
     float combGain[2][kCombs] = {};

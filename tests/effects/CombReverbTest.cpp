@@ -2,6 +2,8 @@
 // each side, and the combs standing still while it is off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "effects/CombReverb.h"
@@ -126,6 +128,27 @@ TEST(CombReverb, OffPassesTheFramesAndKeepsTheCombs) {
         EXPECT_EQ(peaksAfterStart(on.left, 0.0f), (std::vector<int>{301, 347}));
         EXPECT_NEAR(on.left[301], 0.2 * 0.97673986058814890, 1e-7);
     }
+}
+
+// Short calls go frame by frame, longer ones comb by comb: the same bits either way, across the
+// ends of the rings.
+TEST(CombReverb, FrameByFrameGivesTheBlockBits) {
+    ReverbRig byFrame, byBlock;
+    std::vector<float> left(5000), right(5000);
+    std::uint32_t noise = 9;
+    for (std::size_t f = 0; f < left.size(); ++f) {
+        noise = noise * 1664525u + 1013904223u;
+        left[f] = static_cast<float>(static_cast<std::int32_t>(noise)) * 4e-10f;
+        right[f] = 0.3f * left[f];
+    }
+    std::vector<float> blockLeft = left, blockRight = right;
+    for (std::size_t f = 0; f < left.size(); f += 3)
+        byFrame.reverb.process(left.data() + f, right.data() + f,
+                               static_cast<int>(std::min<std::size_t>(3, left.size() - f)), 1.0f);
+    for (std::size_t f = 0; f < blockLeft.size(); f += 250)
+        byBlock.reverb.process(blockLeft.data() + f, blockRight.data() + f, 250, 1.0f);
+    EXPECT_EQ(left, blockLeft);
+    EXPECT_EQ(right, blockRight);
 }
 
 }  // namespace
