@@ -51,27 +51,28 @@ template <bool first>
 
 // The same comb of both banks together, where neither wraps: one loop for the two.
 template <bool first>
-[[gnu::always_inline]] inline void combPairStretch(const float* const (&read)[2],
-                                                   float* const (&write)[2],
-                                                   float* const (&input)[2],
-                                                   float (&sums)[2][kMaxFrames], int n,
-                                                   const float (&gain)[2]) {
-    const Quad gainL(gain[0]), gainR(gain[1]), zero(0.0f);
+[[gnu::always_inline]] inline void combPairStretch(const float* readL, const float* readR,
+                                                   float* writeL, float* writeR,
+                                                   const float* inputL, const float* inputR,
+                                                   float* sumsL, float* sumsR, int n, float gainL,
+                                                   float gainR) {
+    const Quad gainsL(gainL), gainsR(gainR), zero(0.0f);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const Quad echoL = Quad::loadUnaligned(read[0] + i) * gainL;
-        const Quad echoR = Quad::loadUnaligned(read[1] + i) * gainR;
-        (Quad::loadUnaligned(input[0] + i) + echoL).storeUnaligned(write[0] + i);
-        (Quad::loadUnaligned(input[1] + i) + echoR).storeUnaligned(write[1] + i);
-        (first ? zero + echoL : Quad::load(sums[0] + i) + echoL).store(sums[0] + i);
-        (first ? zero + echoR : Quad::load(sums[1] + i) + echoR).store(sums[1] + i);
+        const Quad echoL = Quad::loadUnaligned(readL + i) * gainsL;
+        const Quad echoR = Quad::loadUnaligned(readR + i) * gainsR;
+        (Quad::loadUnaligned(inputL + i) + echoL).storeUnaligned(writeL + i);
+        (Quad::loadUnaligned(inputR + i) + echoR).storeUnaligned(writeR + i);
+        (first ? zero + echoL : Quad::load(sumsL + i) + echoL).store(sumsL + i);
+        (first ? zero + echoR : Quad::load(sumsR + i) + echoR).store(sumsR + i);
     }
     for (; i < n; ++i) {
-        for (int c = 0; c < 2; ++c) {
-            const float echo = read[c][i] * gain[c];
-            write[c][i] = input[c][i] + echo;
-            sums[c][i] = (first ? 0.0f : sums[c][i]) + echo;
-        }
+        const float echoL = readL[i] * gainL;
+        const float echoR = readR[i] * gainR;
+        writeL[i] = inputL[i] + echoL;
+        writeR[i] = inputR[i] + echoR;
+        sumsL[i] = (first ? 0.0f : sumsL[i]) + echoL;
+        sumsR[i] = (first ? 0.0f : sumsR[i]) + echoR;
     }
 }
 
@@ -101,28 +102,27 @@ void CombReverb::process(float* left, float* right, int frames, float time) {
     // position wraps (all but once in 2048 frames). The sums still add the combs in order,
     // frame by frame.
     alignas(16) float sums[2][kMaxFrames];
-    float* const channels[2] = {left, right};
     const std::int32_t write = (writePos + 1) & kSlotMask;
     const bool writeStraight = write + frames <= kSlots;
     for (int j = 0; j < kCombs; ++j) {
-        float* const rings[2] = {bank[0] + j * kSlots, bank[1] + j * kSlots};
-        const std::int32_t reads[2] = {(write - combDelay[0][j]) & kSlotMask,
-                                       (write - combDelay[1][j]) & kSlotMask};
-        const float gains[2] = {combGain[0][j], combGain[1][j]};
-        if (writeStraight && reads[0] + frames <= kSlots && reads[1] + frames <= kSlots) {
-            const float* const from[2] = {rings[0] + reads[0], rings[1] + reads[1]};
-            float* const into[2] = {rings[0] + write, rings[1] + write};
+        float* const ringL = bank[0] + j * kSlots;
+        float* const ringR = bank[1] + j * kSlots;
+        const std::int32_t readL = (write - combDelay[0][j]) & kSlotMask;
+        const std::int32_t readR = (write - combDelay[1][j]) & kSlotMask;
+        const float gainL = combGain[0][j], gainR = combGain[1][j];
+        if (writeStraight && readL + frames <= kSlots && readR + frames <= kSlots) {
             if (j == 0)
-                combPairStretch<true>(from, into, channels, sums, frames, gains);
+                combPairStretch<true>(ringL + readL, ringR + readR, ringL + write, ringR + write,
+                                      left, right, sums[0], sums[1], frames, gainL, gainR);
             else
-                combPairStretch<false>(from, into, channels, sums, frames, gains);
-            continue;
-        }
-        for (int c = 0; c < 2; ++c) {
-            if (j == 0)
-                runComb<true>(rings[c], write, reads[c], gains[c], channels[c], sums[c], frames);
-            else
-                runComb<false>(rings[c], write, reads[c], gains[c], channels[c], sums[c], frames);
+                combPairStretch<false>(ringL + readL, ringR + readR, ringL + write, ringR + write,
+                                       left, right, sums[0], sums[1], frames, gainL, gainR);
+        } else if (j == 0) {
+            runComb<true>(ringL, write, readL, gainL, left, sums[0], frames);
+            runComb<true>(ringR, write, readR, gainR, right, sums[1], frames);
+        } else {
+            runComb<false>(ringL, write, readL, gainL, left, sums[0], frames);
+            runComb<false>(ringR, write, readR, gainR, right, sums[1], frames);
         }
     }
     writePos = (writePos + frames) & kSlotMask;

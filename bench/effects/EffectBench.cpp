@@ -54,7 +54,7 @@ void ReverbOn(benchmark::State& state) { effectFrames(state, 0.5f); }
 void ReverbOff(benchmark::State& state) { effectFrames(state, 0.0f); }
 
 // 88 frames: a sub-block at 44100 Hz; 256: the longest sub-block.
-BENCHMARK(ReverbOn)->Arg(88)->Arg(256);
-BENCHMARK(ReverbOff)->Arg(88)->Arg(256);
+BENCHMARK(ReverbOn)->Arg(16)->Arg(88)->Arg(256);
+BENCHMARK(ReverbOff)->Arg(16)->Arg(88)->Arg(256);
 
 }  // namespace
