@@ -46,7 +46,7 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$s
 export LXVST_PATH="$scratch/vst"
 unset VST_PATH
 if [ "$kind" = LV2 ]; then
-  # The bundle by a link, beside the LV2 specifications the system installs; no scan needed.
+  # The bundle by a link, beside the LV2 vocabularies the system installs; no scan needed.
   export LV2_PATH="$scratch/lv2:/usr/lib/lv2"
   ln -s "$(cd "$plugin" && pwd)" "$scratch/lv2/$(basename "$plugin")" ||
     fail "cannot link the bundle into $scratch/lv2"

@@ -16,7 +16,7 @@ done
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-# The bundle on the search path, with the LV2 specifications that lv2-dev installs.
+# The bundle on the search path, with the LV2 vocabularies that lv2-dev installs.
 ln -s "$(cd "$bundle" && pwd)" "$scratch/Marlune.lv2"
 export LV2_PATH="$scratch:/usr/lib/lv2"
 
