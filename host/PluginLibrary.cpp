@@ -3,37 +3,13 @@
 
 #include <dlfcn.h>
 
-#include <array>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <utility>
 
-namespace {
-
-bool hasElfHeader(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::array<char, 4> magic{};
-    file.read(magic.data(), magic.size());
-    return file && magic == std::array<char, 4>{'\x7f', 'E', 'L', 'F'};
-}
-
-}  // namespace
+#include "host/PluginFileCheck.h"
 
 std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std::string& error) {
-    std::error_code status;
-    if (!std::filesystem::exists(path, status)) {
-        error = path + ": no such file";
+    if (!checkPluginFile(path, "\x7f" "ELF", "not a shared object (no ELF header)", error))
         return nullptr;
-    }
-    if (!std::filesystem::is_regular_file(path, status)) {
-        error = path + ": not a regular file";
-        return nullptr;
-    }
-    if (!hasElfHeader(path)) {
-        error = path + ": not a shared object (no ELF header)";
-        return nullptr;
-    }
 
     // RTLD_LOCAL keeps two plug-ins with clashing symbol names apart.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -3,20 +3,12 @@
 
 #include <windows.h>
 
-#include <array>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <utility>
 
-namespace {
+#include "host/PluginFileCheck.h"
 
-bool hasDosHeader(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::array<char, 2> magic{};
-    file.read(magic.data(), magic.size());
-    return file && magic == std::array<char, 2>{'M', 'Z'};
-}
+namespace {
 
 // The system's text for the error, its "%1" naming the file.
 std::string systemMessage(DWORD code, const std::string& path) {
@@ -38,19 +30,7 @@ std::string systemMessage(DWORD code, const std::string& path) {
 }  // namespace
 
 std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std::string& error) {
-    std::error_code status;
-    if (!std::filesystem::exists(path, status)) {
-        error = path + ": no such file";
-        return nullptr;
-    }
-    if (!std::filesystem::is_regular_file(path, status)) {
-        error = path + ": not a regular file";
-        return nullptr;
-    }
-    if (!hasDosHeader(path)) {
-        error = path + ": not a DLL (no MZ header)";
-        return nullptr;
-    }
+    if (!checkPluginFile(path, "MZ", "not a DLL (no MZ header)", error)) return nullptr;
 
     // A DLL that does not load must not stop an unattended host with a system dialog.
     DWORD previousMode = 0;

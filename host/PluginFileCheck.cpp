@@ -1,0 +1,36 @@
+// The checks of a plug-in binary before it is loaded.
+#include "host/PluginFileCheck.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+bool startsWith(const std::string& path, std::string_view magic) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes(magic.size());
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file && std::string_view(bytes.data(), bytes.size()) == magic;
+}
+
+}  // namespace
+
+bool checkPluginFile(const std::string& path, std::string_view magic, const char* notBinary,
+                     std::string& error) {
+    std::error_code status;
+    if (!std::filesystem::exists(path, status)) {
+        error = path + ": no such file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(path, status)) {
+        error = path + ": not a regular file";
+        return false;
+    }
+    if (!startsWith(path, magic)) {
+        error = path + ": " + notBinary;
+        return false;
+    }
+    return true;
+}
