@@ -105,12 +105,7 @@ void MoOsc::renderNoise(int frames) {
         phase[i] = state.phase[i];
         noise[i] = state.noise[i];
     }
-    for (int h = 0; h < 2; ++h) {
-        alignas(16) float flags[4];
-        for (int lane = 0; lane < 4; ++lane)
-            flags[lane] = owner->activeVoices()[4 * h + lane] ? 1.0f : 0.0f;
-        active[h] = Quad::load(flags) >= Quad(1.0f);
-    }
+    for (int h = 0; h < 2; ++h) active[h] = Quad::nonZero(owner->activeVoices() + 4 * h);
     Random15 random = owner->randomGenerator();
     const Quad hold(kNoiseHold), four(4.0f), silence(0.0f), gain(amplitude);
 

@@ -21,11 +21,9 @@ void MoVca::process(std::int32_t frames, bool) {
     // (target - current) / frames four voices at a time; an idle voice does not move.
     const Quad frameCount(static_cast<float>(frames)), still(0.0f);
     for (int h = 0; h < 2; ++h) {
-        alignas(16) float flags[4];
-        for (int lane = 0; lane < 4; ++lane) flags[lane] = active[4 * h + lane] ? 1.0f : 0.0f;
         const Quad step =
             (Quad::load(targetGain + 4 * h) - Quad::load(currentGain + 4 * h)) / frameCount;
-        select(Quad::load(flags) >= Quad(1.0f), step, still).store(delta + 4 * h);
+        select(Quad::nonZero(active + 4 * h), step, still).store(delta + 4 * h);
     }
 
     // Frame f is scaled by current + f delta.

@@ -17,7 +17,9 @@
 // voices never talk to each other inside a frame, only the voice summer adds them up.
 #pragma once
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
+
+#include <cstdint>
 
 struct Quad {
     static constexpr int kLanes = 4;
@@ -32,6 +34,12 @@ struct Quad {
     void store(float* aligned) const { _mm_store_ps(aligned, v); }
     static Quad loadUnaligned(const float* p) { return _mm_loadu_ps(p); }
     void storeUnaligned(float* p) const { _mm_storeu_ps(p, v); }
+    // A lane mask, set where flags[i] is not 0 (four voices' active flags, say).
+    static Quad nonZero(const std::int32_t* flags) {
+        const __m128i zero = _mm_cmpeq_epi32(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags)), _mm_setzero_si128());
+        return _mm_castsi128_ps(_mm_xor_si128(zero, _mm_set1_epi32(-1)));
+    }
 
     friend Quad operator+(Quad a, Quad b) { return _mm_add_ps(a.v, b.v); }
     friend Quad operator-(Quad a, Quad b) { return _mm_sub_ps(a.v, b.v); }
