@@ -10,51 +10,30 @@
 #include "effects/MoEffect.h"
 #include "engine/PatchWiring.h"
 #include "host/CpuClock.h"
-#include "modules/MoEgAR.h"
-#include "modules/MoLfo.h"
-#include "modules/MoMix.h"
-#include "modules/MoOsc.h"
-#include "modules/MoPolyMix1.h"
-#include "modules/MoVca.h"
-#include "modules/MoVcf.h"
-#include "tests/engine/TestSynth.h"
+#include "tests/engine/VoiceChainSynth.h"
 #include "vocoder/MoVocoder.h"
 
 namespace {
 
 constexpr int kSubBlock = 88;  // the engine's sub-block at 44.1 kHz
 
-// The instrument's modules in its order, wired as it wires them, on an engine of their own.
-class Patch : public TestSynth {
+// The instrument's voice chain as the tests build it, and its vocoder and effects after it, all
+// wired as the instrument wires them, on an engine of their own.
+class Patch : public VoiceChainSynth {
 public:
     Patch() {
-        wireVoiceChain(*this, {{&osc[0], &osc[1], &osc[2]},
-                               &mix,
-                               &envelope,
-                               &vca,
-                               &vcf,
-                               &voiceSum,
-                               &lfo[0],
-                               &lfo[1]});
         wireVocoder(*this, vocoder, voiceSum.out);
         wireEffects(*this, effects, vocoder.out);
         rack().output.bind(&effects.out);
-        setProgram(0);
+        setProgram(0);  // the defaults reach the vocoder and the effects too
         setParameter(param::DlyLv, 0.3f);  // every effect at work
         setParameter(param::DlyTime, 0.5f);
         setParameter(param::DlyFbk, 0.4f);
         setSampleRate(44100.0f);
     }
 
-    MoOsc osc[3] = {MoOsc(this), MoOsc(this), MoOsc(this)};
-    MoMix mix{this};
-    MoEgAR envelope{this};
-    MoVca vca{this};
-    MoVcf vcf{this};
-    MoPolyMix1 voiceSum{this};
     MoVocoder vocoder{this};
     MoEffect effects{this};
-    MoLfo lfo[2] = {MoLfo(this), MoLfo(this)};
 };
 
 // Eight held notes over a second of noise at the inputs, so that every voice sounds and the
