@@ -1,10 +1,11 @@
 // Running the modules of one sub-block and the output stage.
 #include "modules/ModuleRack.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <emmintrin.h>
-#include <limits>
 
 #include "modules/FloatControl.h"
 #include "modules/Module.h"
@@ -16,22 +17,32 @@ namespace {
 // of squares can hold.
 constexpr float kInputCeiling = 1e6f;
 
+// The tests compare the magnitude's bits as integers: a float comparison would see a denormal as
+// zero wherever denormals-are-zero is on, and let it through unchanged.
+constexpr std::uint32_t kMagnitudeMask = 0x7FFFFFFFu;
+constexpr std::uint32_t kSmallestNormalBits = 0x00800000u;  // FLT_MIN
+constexpr std::uint32_t kCeilingBits = std::bit_cast<std::uint32_t>(kInputCeiling);
+
 // Zeros pass as they are, sign and all.
 float admitInput(float x) {
-    const float magnitude = std::fabs(x);
-    const bool usable = magnitude <= kInputCeiling &&
-                        (magnitude >= std::numeric_limits<float>::min() || magnitude == 0.0f);
+    const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(x) & kMagnitudeMask;
+    const bool usable =
+        magnitude == 0 || (magnitude >= kSmallestNormalBits && magnitude <= kCeilingBits);
     return usable ? x : 0.0f;
 }
 
-// admitInput on four samples.
+// admitInput on four samples. The magnitudes' bits are below 2^31, so signed comparisons hold.
 __m128 admitInputs(__m128 x) {
-    const __m128 magnitude = _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
-    const __m128 usable = _mm_and_ps(
-        _mm_cmple_ps(magnitude, _mm_set1_ps(kInputCeiling)),
-        _mm_or_ps(_mm_cmpge_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::min())),
-                  _mm_cmpeq_ps(magnitude, _mm_setzero_ps())));
-    return _mm_and_ps(usable, x);
+    const __m128i magnitude =
+        _mm_and_si128(_mm_castps_si128(x), _mm_set1_epi32(static_cast<int>(kMagnitudeMask)));
+    const __m128i tooSmall =
+        _mm_cmplt_epi32(magnitude, _mm_set1_epi32(static_cast<int>(kSmallestNormalBits)));
+    const __m128i tooLarge =
+        _mm_cmpgt_epi32(magnitude, _mm_set1_epi32(static_cast<int>(kCeilingBits)));
+    const __m128i zero = _mm_cmpeq_epi32(magnitude, _mm_setzero_si128());
+    const __m128i usable = _mm_or_si128(zero, _mm_andnot_si128(_mm_or_si128(tooSmall, tooLarge),
+                                                               _mm_set1_epi32(-1)));
+    return _mm_and_ps(_mm_castsi128_ps(usable), x);
 }
 
 // softClip on four samples: the cubic, or +-1 beyond +-1.5.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/AudioFileReader.h"
+#include "tests/host/AddressSpaceLimit.h"
 #include "tests/host/ScratchFolder.h"
 #include "tests/host/Sound.h"
 
@@ -61,6 +62,21 @@ TEST(AudioFileReader, RatesTooFarApartAreRefusedBeforeAnythingIsAllocated) {
     std::string error;
     EXPECT_FALSE(AudioFileReader::read((scratch.path() / "slow.wav").string(), 44100, error));
     EXPECT_NE(error.find("the rates are over 256 times apart"), std::string::npos) << error;
+}
+
+// 1.1 M frames at 173 Hz would be over 2^28 frames at 44100 Hz, more than 2 GB of samples. The
+// address space is held to 1 GB above what the test already uses, so that a missed ceiling fails
+// at once instead of resampling for minutes; AddressSanitizer's reservations rule such a limit out.
+TEST(AudioFileReader, AResampledLengthOverTheCeilingIsRefusedBeforeAnythingIsAllocated) {
+    const ScratchFolder scratch;
+    writeSound(scratch.path() / "long.wav", 173, {std::vector<float>(1100000, 0.1f)},
+               SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const AddressSpaceLimit limit(std::size_t{1} << 30);
+    std::string error;
+    EXPECT_FALSE(AudioFileReader::read((scratch.path() / "long.wav").string(), 44100, error));
+    EXPECT_NE(error.find("too long for a modulator: more than 268435456 frames at 44100 Hz"),
+              std::string::npos)
+        << error;
 }
 
 TEST(AudioFileReader, StereoKeepsItsChannels) {

@@ -335,6 +335,39 @@ TEST(PresetFile, ReadsANameFillingItsField) {
     EXPECT_EQ(preset->programName, name);
 }
 
+// Longer names are cut to 27 bytes, so that the field keeps the zero readers of C strings expect.
+TEST(PresetFile, CutsALongNameToLeaveItsTerminatingZero) {
+    const std::string longName(40, 'x');
+    PresetFile program;
+    program.kind = PresetKind::ProgramValues;
+    program.count = 3;
+    program.values = kFirstValues;
+    program.programName = longName;
+    PresetFile bank;
+    bank.kind = PresetKind::BankValues;
+    bank.count = 1;
+    bank.programs = {{longName, kFirstValues}};
+    const struct {
+        const PresetFile& preset;
+        std::size_t nameAt;
+    } cases[] = {{program, kHeaderSize}, {bank, kFirstProgramAt + kHeaderSize}};
+    Bytes field(kNameSize - 1, 'x');
+    field.push_back(0);
+    for (const auto& c : cases) {
+        std::string error;
+        const std::optional<Bytes> bytes = c.preset.encode(error);
+        ASSERT_TRUE(bytes) << error;
+        EXPECT_EQ(Bytes(bytes->begin() + static_cast<std::ptrdiff_t>(c.nameAt),
+                        bytes->begin() + static_cast<std::ptrdiff_t>(c.nameAt + kNameSize)),
+                  field);
+        const std::optional<PresetFile> decoded = PresetFile::decode(*bytes, error);
+        ASSERT_TRUE(decoded) << error;
+        const std::string& name =
+            c.preset.isBank() ? decoded->programs[0].name : decoded->programName;
+        EXPECT_EQ(name, std::string(kNameSize - 1, 'x'));
+    }
+}
+
 struct CorruptCase {
     const char* name;
     const char* fixture;

@@ -90,6 +90,14 @@ TEST_F(TransportClockTest, RunsOnAtTheHostsSpeed) {
     EXPECT_EQ(clock.timeInfo()->barStartPos, 9.0);  // the next bar began at 9
 }
 
+TEST_F(TransportClockTest, MovesAtHalfTheRateAtHalfSpeed) {
+    clock.setSampleRate(44100.0);
+    clock.read(position(0.5f, false));
+    clock.advance(44100);  // half a second of the song: 0.75 quarter notes at 90 a minute
+    EXPECT_EQ(clock.timeInfo()->samplePos, 110250.0);
+    EXPECT_DOUBLE_EQ(clock.timeInfo()->ppqPos, 7.5);
+}
+
 TEST_F(TransportClockTest, StandsStillWhileStopped) {
     clock.setSampleRate(44100.0);
     clock.read(position(0.0f, false));

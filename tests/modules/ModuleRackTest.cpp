@@ -1,7 +1,11 @@
 // The rack: registration order, the host-input copy and the output stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -81,19 +85,43 @@ TEST_F(RackTest, HostInputIsCopiedInterleaved) {
 }
 
 // As silence too: samples so large that the vocoder's transform would overflow into NaN (far
-// past +120 dBFS), and denormals, which would stay in the buffer; zeros keep their sign.
+// past +120 dBFS), and denormals, which would stay in the buffer; zeros keep their sign. The
+// stored bits are compared, since a float comparison sees a denormal as zero once the rack has
+// turned denormals-are-zero on.
 TEST_F(RackTest, HugeAndDenormalInputEntersAsSilence) {
-    in[0][0] = 1e37f;
-    in[1][0] = -2e6f;
-    in[0][1] = 1e6f;  // the loudest that enters
-    in[1][1] = 1e-39f;
-    in[0][2] = -0.0f;
-    run(3);
-    EXPECT_EQ(owner.rack().hostInput.left(0), 0.0f);
-    EXPECT_EQ(owner.rack().hostInput.right(0), 0.0f);
-    EXPECT_EQ(owner.rack().hostInput.left(1), 1e6f);
-    EXPECT_EQ(owner.rack().hostInput.right(1), 0.0f);
-    EXPECT_TRUE(std::signbit(owner.rack().hostInput.left(2)));
+    constexpr std::uint32_t kSilence = 0xFFFFFFFFu;  // stands for either +0 or -0
+    const struct {
+        float in;
+        std::uint32_t stored;
+    } cases[] = {
+        {1e37f, kSilence},
+        {-2e6f, kSilence},
+        {1e6f, std::bit_cast<std::uint32_t>(1e6f)},  // the loudest that enters
+        {1e-39f, kSilence},
+        {-1e-39f, kSilence},
+        {std::numeric_limits<float>::denorm_min(), kSilence},
+        {std::numeric_limits<float>::min(), std::bit_cast<std::uint32_t>(
+                                                std::numeric_limits<float>::min())},
+        {-0.0f, 0x80000000u},
+    };
+    // 3 frames run one by one, 8 four at a time; every frame of each, on both channels.
+    for (const auto& c : cases) {
+        for (const int frames : {3, 8}) {
+            for (int f = 0; f < frames; ++f) {
+                for (auto& channel : in) std::fill(std::begin(channel), std::end(channel), 0.5f);
+                in[0][f] = in[1][f] = c.in;
+                run(frames);
+                for (const float stored :
+                     {owner.rack().hostInput.left(f), owner.rack().hostInput.right(f)}) {
+                    const std::uint32_t bits = std::bit_cast<std::uint32_t>(stored);
+                    if (c.stored == kSilence)
+                        EXPECT_EQ(bits & 0x7FFFFFFFu, 0u) << c.in << " at " << f << " of " << frames;
+                    else
+                        EXPECT_EQ(bits, c.stored) << c.in << " at " << f << " of " << frames;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(RackTest, OutputStageAppliesVolumePanAndSoftClip) {
