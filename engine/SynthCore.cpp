@@ -106,6 +106,8 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
     }
     voiceAllocator->setMonoMode(0);
 
+    // The engine makes its own editor, as a VST 2.4 instrument does: hosts ask the instance for
+    // it through effEditOpen, so the arrow from the engine up to the editor stays.
     guiEditor = new GUIEditor(this, kParamCount, paramInfos);  // registers as our editor
     guiEditor->setKnobMode(kLinearMode);
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AudioFileReader.h"
+#include "io/AudioFileReader.h"
 
 namespace {
 

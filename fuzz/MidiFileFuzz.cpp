@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/MidiFileReader.h"
+#include "io/MidiFileReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<unsigned char> bytes(data, data + size);

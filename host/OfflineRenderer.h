@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/AudioFileReader.h"
-#include "host/TempoMap.h"
+#include "io/AudioFileReader.h"
+#include "io/TempoMap.h"
 #include "platform/vst/AEffect.h"
 
 class HostedPlugin;

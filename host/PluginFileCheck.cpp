@@ -1,10 +1,10 @@
 // The checks of a plug-in binary before it is loaded.
 #include "host/PluginFileCheck.h"
 
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <vector>
+
+#include "io/InputFile.h"
 
 namespace {
 
@@ -19,15 +19,7 @@ bool startsWith(const std::string& path, std::string_view magic) {
 
 bool checkPluginFile(const std::string& path, std::string_view magic, const char* notBinary,
                      std::string& error) {
-    std::error_code status;
-    if (!std::filesystem::exists(path, status)) {
-        error = path + ": no such file";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(path, status)) {
-        error = path + ": not a regular file";
-        return false;
-    }
+    if (!checkInputFile(path, error)) return false;
     if (!startsWith(path, magic)) {
         error = path + ": " + notBinary;
         return false;

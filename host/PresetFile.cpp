@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/BigEndian.h"
-#include "host/PluginInfo.h"
+#include "io/BigEndian.h"
 #include "host/PresetText.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "host/InputFile.h"
-#include "host/PartialFile.h"
+#include "io/InputFile.h"
+#include "io/PartialFile.h"
 
 namespace {
 

@@ -3,7 +3,15 @@
 
 #include <cstdio>
 
-#include "host/PluginInfo.h"
+std::string fourCharText(VstInt32 code) {
+    const auto bits = static_cast<std::uint32_t>(code);
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto byte = static_cast<unsigned char>(bits >> shift);
+        text += byte >= 0x20 && byte < 0x7f ? static_cast<char>(byte) : '.';
+    }
+    return text;
+}
 
 std::string pluginIdText(VstInt32 id) {
     char hex[16];

@@ -1,4 +1,5 @@
-// Wording shared by the errors about preset files: plug-in ids and counted things.
+// Wording shared by the errors about preset files and the info report: plug-in ids and counted
+// things.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,8 @@
 
 #include "platform/vst/AEffect.h"
 
+// '7915' for 0x37393135; bytes outside printable ASCII become '.'.
+std::string fourCharText(VstInt32 code);
 // 'Prb1' (0x50726231).
 std::string pluginIdText(VstInt32 id);
 // "1 byte", "2 bytes": the noun gets an s unless there is exactly one.

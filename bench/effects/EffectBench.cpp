@@ -4,7 +4,7 @@
 #include "effects/MoEffect.h"
 #include "modules/FloatControl.h"
 #include "modules/Random15.h"
-#include "tests/engine/TestSynth.h"
+#include "rigs/TestSynth.h"
 
 namespace {
 

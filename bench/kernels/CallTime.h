@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/CpuClock.h"
+#include "bench/instrument/CpuClock.h"
 
 template <typename Body>
 double nanosecondsPerCall(int calls, Body&& body) {

@@ -9,8 +9,8 @@
 #include "bench/kernels/KernelRegistry.h"
 #include "effects/MoEffect.h"
 #include "engine/PatchWiring.h"
-#include "host/CpuClock.h"
-#include "tests/engine/VoiceChainSynth.h"
+#include "bench/instrument/CpuClock.h"
+#include "rigs/VoiceChainSynth.h"
 #include "vocoder/MoVocoder.h"
 
 namespace {

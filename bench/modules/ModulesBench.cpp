@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "modules/FloatControl.h"
-#include "tests/engine/VoiceChainSynth.h"
+#include "rigs/VoiceChainSynth.h"
 
 namespace {
 

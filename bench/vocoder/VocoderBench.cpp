@@ -9,7 +9,7 @@
 
 #include "engine/PatchWiring.h"
 #include "modules/FloatControl.h"
-#include "tests/engine/TestSynth.h"
+#include "rigs/TestSynth.h"
 #include "vocoder/MoVocoder.h"
 #include "vocoder/RealFft512.h"
 

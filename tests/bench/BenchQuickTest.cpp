@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/ChildProcess.h"
+#include "bench/instrument/ChildProcess.h"
 
 namespace {
 

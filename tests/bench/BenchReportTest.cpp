@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/BenchReport.h"
+#include "bench/instrument/BenchReport.h"
 
 namespace {
 

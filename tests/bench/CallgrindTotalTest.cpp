@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "host/CallgrindCount.h"
+#include "bench/instrument/CallgrindCount.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ChildProcess.h"
+#include "bench/instrument/ChildProcess.h"
 
 namespace {
 

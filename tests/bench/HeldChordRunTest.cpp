@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "host/HeldChordRun.h"
-#include "host/NoiseLoop.h"
+#include "bench/instrument/HeldChordRun.h"
+#include "bench/instrument/NoiseLoop.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/ResidentMemory.h"
+#include "bench/instrument/ResidentMemory.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/Marlune.h"
 #include "platform/gui/CControl.h"
 #include "platform/gui/CFrame.h"
-#include "tests/engine/RecordingHost.h"
+#include "rigs/RecordingHost.h"
 
 namespace {
 

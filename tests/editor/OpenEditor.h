@@ -8,7 +8,7 @@
 #include "engine/Marlune.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/OffscreenWindow.h"
-#include "tests/engine/RecordingHost.h"
+#include "rigs/RecordingHost.h"
 
 class OpenEditor : public testing::Test {
 protected:

@@ -2,7 +2,7 @@
 // controllers and blocks go through the engine.
 #include <gtest/gtest.h>
 
-#include "tests/engine/TestSynth.h"
+#include "rigs/TestSynth.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The sub-block loop: lengths, the 500 Hz control clock, event timing and MIDI dispatch.
 #include <gtest/gtest.h>
 
-#include "tests/engine/TestSynth.h"
+#include "rigs/TestSynth.h"
 
 namespace {
 

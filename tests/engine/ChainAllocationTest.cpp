@@ -2,7 +2,7 @@
 // this test program is counted while the chain plays.
 #include <gtest/gtest.h>
 
-#include "tests/engine/VoiceChainSynth.h"
+#include "rigs/VoiceChainSynth.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

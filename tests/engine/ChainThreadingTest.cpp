@@ -7,7 +7,7 @@
 #include <cmath>
 #include <thread>
 
-#include "tests/engine/VoiceChainSynth.h"
+#include "rigs/VoiceChainSynth.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Marlune.h"
-#include "tests/engine/RecordingHost.h"
+#include "rigs/RecordingHost.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "modules/NumericHelpers.h"
 #include "tests/effects/StageRun.h"
 #include "tests/engine/TempoHost.h"
-#include "tests/engine/TestSynth.h"
+#include "rigs/TestSynth.h"
 
 namespace {
 

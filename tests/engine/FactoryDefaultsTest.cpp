@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Marlune.h"
-#include "tests/engine/RecordingHost.h"
+#include "rigs/RecordingHost.h"
 
 namespace {
 

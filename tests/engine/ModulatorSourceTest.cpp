@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/PatchWiring.h"
-#include "tests/engine/TestSynth.h"
+#include "rigs/TestSynth.h"
 #include "tests/vocoder/VocoderRig.h"
 
 namespace {

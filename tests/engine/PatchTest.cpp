@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/Marlune.h"
-#include "tests/engine/RecordingHost.h"
-#include "tests/engine/TestSynth.h"
+#include "rigs/RecordingHost.h"
+#include "rigs/TestSynth.h"
 
 namespace {
 

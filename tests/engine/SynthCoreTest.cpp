@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Marlune.h"
-#include "tests/engine/RecordingHost.h"
+#include "rigs/RecordingHost.h"
 
 namespace {
 

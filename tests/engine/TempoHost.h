@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/vst/AEffect.h"
-#include "tests/engine/RecordingHost.h"
+#include "rigs/RecordingHost.h"
 
 struct TempoHost {
     static inline double tempo = 0.0;  // beats per minute; 0 answers no time information

@@ -7,7 +7,7 @@
 
 #include "engine/Marlune.h"
 #include "modules/SignalInput.h"
-#include "tests/engine/TestSynth.h"
+#include "rigs/TestSynth.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "modules/NumericHelpers.h"
-#include "tests/engine/VoiceChainSynth.h"
+#include "rigs/VoiceChainSynth.h"
 
 namespace {
 

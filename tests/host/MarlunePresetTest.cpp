@@ -12,7 +12,7 @@
 #include "host/PresetFile.h"
 #include "host/PresetFileIo.h"
 #include "host/PresetTransfer.h"
-#include "tests/host/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 

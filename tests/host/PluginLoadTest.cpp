@@ -8,7 +8,7 @@
 
 #include "host/HostedPlugin.h"
 #include "host/PluginLibrary.h"
-#include "tests/host/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/host/fixtures/ProbeProtocol.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "host/PresetFileIo.h"
 #include "host/PresetTransfer.h"
 #include "tests/host/BigEndianWriter.h"
-#include "tests/host/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/host/fixtures/ProbeProtocol.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/os/PrivateProfile.h"
-#include "tests/host/SmallDisk.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 

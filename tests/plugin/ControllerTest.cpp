@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/host/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/plugin/LoadedPlugin.h"
 
 namespace {

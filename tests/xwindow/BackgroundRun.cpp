@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "tests/host/CliRun.h"
+#include "tests/cli/CliRun.h"
 
 extern char** environ;
 

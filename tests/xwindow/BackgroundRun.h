@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 class BackgroundRun {
 public:

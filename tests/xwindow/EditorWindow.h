@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/HostedPlugin.h"
-#include "host/X11HostWindow.h"
+#include "cli/X11HostWindow.h"
 
 class EditorWindow : public testing::Test {
 protected:

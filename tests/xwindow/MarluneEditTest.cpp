@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "host/HostedPlugin.h"
-#include "tests/host/CliRun.h"
+#include "tests/cli/CliRun.h"
 #include "tests/xwindow/BackgroundRun.h"
 #include "tests/xwindow/Xdotool.h"
 

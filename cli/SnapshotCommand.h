@@ -1,0 +1,21 @@
+// `marlune snapshot`: the plug-in's editor drawn offscreen, written as a PNG picture.
+#pragma once
+
+#include <string>
+
+#include "cli/Command.h"
+#include "cli/ProgramSettings.h"
+
+class SnapshotCommand : public Command {
+public:
+    // The plug-in is the context's default unless --plugin names another.
+    SnapshotCommand(CLI::App& subcommand, const CommandContext& context);
+
+    int run() override;  // the exit code
+
+private:
+    CLI::App* command;
+    std::string pluginPath;
+    std::string outputPath;
+    ProgramSettings settings;
+};

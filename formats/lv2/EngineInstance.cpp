@@ -1,0 +1,11 @@
+// Open on taking over, close on letting go, as hosts bracket an instance's life.
+#include "formats/lv2/EngineInstance.h"
+
+EngineInstance::EngineInstance(AEffect* effect, void* user) : instance(effect) {
+    instance->user = user;
+    dispatch(effOpen);
+}
+
+EngineInstance::~EngineInstance() {
+    dispatch(effClose);
+}

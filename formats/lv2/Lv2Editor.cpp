@@ -1,0 +1,79 @@
+// The editor opened into the parent window the host gives, and the engine's host calls of an
+// edit gesture turned into the LV2 UI's.
+#include "formats/lv2/Lv2Editor.h"
+
+#include "platform/gui/CFrame.h"
+#include "platform/gui/x11/X11Window.h"
+#include "formats/lv2/FeatureData.h"
+#include "formats/lv2/PortLayout.h"
+#include "platform/vst/AEffGUIEditor.h"
+#include "platform/vst/AudioEffect.h"
+
+std::unique_ptr<Lv2Editor> Lv2Editor::create(LV2UI_Write_Function write,
+                                             LV2UI_Controller controller, LV2UI_Widget* widget,
+                                             const LV2_Feature* const* features) {
+    // The feature's data is the parent window itself.
+    void* parent = const_cast<void*>(featureData<void>(features, LV2_UI__parent));
+    if (!parent || !write || !widget) return nullptr;
+    const auto* touch = featureData<LV2UI_Touch>(features, LV2_UI__touch);
+    const auto* resize = featureData<LV2UI_Resize>(features, LV2_UI__resize);
+
+    std::unique_ptr<Lv2Editor> editor(new Lv2Editor(write, controller, touch));
+    editor->engine = createEngineInstance(hostCallback, editor.get());
+    if (!editor->engine) return nullptr;
+    ERect* rect = nullptr;
+    if (!editor->engine->dispatch(effEditGetRect, 0, 0, &rect) || !rect) return nullptr;
+    editor->editorOpen = editor->engine->dispatch(effEditOpen, 0, 0, parent) != 0;
+    const unsigned long window = editor->editorWindow();
+    if (!window) return nullptr;
+    *widget = reinterpret_cast<LV2UI_Widget>(static_cast<std::uintptr_t>(window));
+    if (resize)
+        resize->ui_resize(resize->handle, rect->right - rect->left, rect->bottom - rect->top);
+    return editor;
+}
+
+Lv2Editor::Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller host, const LV2UI_Touch* touches)
+    : writePort(write), controller(host), touch(touches) {}
+
+Lv2Editor::~Lv2Editor() {
+    if (editorOpen) engine->dispatch(effEditClose);
+}
+
+unsigned long Lv2Editor::editorWindow() const {
+    if (!editorOpen) return 0;
+    auto* effect = static_cast<AudioEffect*>(engine->effect()->object);
+    auto* editor = dynamic_cast<AEffGUIEditor*>(effect->getEditor());
+    CFrame* frame = editor ? editor->getFrame() : nullptr;
+    auto* window = frame ? dynamic_cast<X11Window*>(frame->getPlatformWindow()) : nullptr;
+    return window ? window->window() : 0;
+}
+
+void Lv2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
+                          const void* buffer) {
+    if (format != 0 || size != sizeof(float) || !buffer || !lv2port::isParameter(port)) return;
+    engine->setParameter(static_cast<VstInt32>(port), *static_cast<const float*>(buffer));
+}
+
+int Lv2Editor::idle() {
+    engine->dispatch(effEditIdle);
+    return 0;
+}
+
+VstIntPtr Lv2Editor::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
+                                  void*, float opt) {
+    if (opcode == audioMasterVersion) return kHostVersion;
+    const auto* self = effect ? static_cast<Lv2Editor*>(effect->user) : nullptr;
+    if (!self || index < 0 || !lv2port::isParameter(static_cast<std::uint32_t>(index))) return 0;
+    const auto port = static_cast<std::uint32_t>(index);
+    switch (opcode) {
+    case audioMasterAutomate:
+        self->writePort(self->controller, port, sizeof(float), 0, &opt);
+        return 1;
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+        if (!self->touch) return 0;
+        self->touch->touch(self->touch->handle, port, opcode == audioMasterBeginEdit);
+        return 1;
+    default: return 0;
+    }
+}

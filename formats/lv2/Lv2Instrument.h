@@ -1,0 +1,69 @@
+// One LV2 plug-in instance: the engine created as the VST entry creates it, its control ports
+// set as a host's automation sets parameters, MIDI through the engine's event queue at the
+// events' frames, the host's time:Position as its time information, and the current program's
+// chunk as the instance's state.
+#pragma once
+
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "formats/lv2/EngineEntry.h"
+#include "formats/lv2/FixedEventList.h"
+#include "formats/lv2/PortLayout.h"
+#include "formats/lv2/TransportClock.h"
+
+class Lv2Instrument {
+public:
+    // Null without the host's URID map, or when the engine cannot be created.
+    static std::unique_ptr<Lv2Instrument> create(double sampleRate,
+                                                 const LV2_Feature* const* features);
+
+    Lv2Instrument(const Lv2Instrument&) = delete;
+    Lv2Instrument& operator=(const Lv2Instrument&) = delete;
+
+    void connect(std::uint32_t port, void* data);
+    void activate();
+    void deactivate();
+    void run(std::uint32_t frames);
+
+    LV2_State_Status save(LV2_State_Store_Function store, LV2_State_Handle handle);
+    LV2_State_Status restore(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
+
+private:
+    // The block size hosts of our VST build pass where the LV2 host names none.
+    static constexpr std::int32_t kDefaultBlockSize = 4096;
+
+    Lv2Instrument(LV2_URID_Map& map, double sampleRate);
+    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                  void* ptr, float opt);
+
+    void applyControlPorts();
+    // Frames from..to of this run as one VST block: its events, then its audio.
+    void runStretch(std::uint32_t from, std::uint32_t to);
+
+    LV2_URID midiEvent;
+    LV2_URID atomObject;
+    LV2_URID atomBlank;
+    LV2_URID atomChunk;
+    LV2_URID programChunkKey;
+    double rate;
+    std::int32_t blockSize = kDefaultBlockSize;
+    TransportClock clock;
+    FixedEventList events;
+    std::unique_ptr<EngineInstance> engine;
+
+    const float* controls[kParamCount] = {};
+    // The port values the engine was last given: a port is passed on only when it moves.
+    float lastControls[kParamCount] = {};
+    // Set by a restored chunk: the next run takes the ports as they stand without passing them
+    // on, so ports the host leaves where they were do not undo the chunk.
+    bool portsFollowChunk = false;
+    const float* modulator[2] = {};
+    float* output[2] = {};
+    const LV2_Atom_Sequence* eventPort = nullptr;
+};

@@ -1,0 +1,198 @@
+// What a host reads of the bundle through lilv: an instrument with the modulator's inputs, two
+// outputs, MIDI and time input, one control per parameter of the kind its editor control is,
+// the window and the sixteen factory presets.
+#include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/midi/midi.h>
+#include <lv2/port-props/port-props.h>
+#include <lv2/presets/presets.h>
+#include <lv2/time/time.h>
+#include <lv2/ui/ui.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "formats/lv2/Lv2Uris.h"
+#include "tests/formats/lv2/Lv2Rig.h"
+
+namespace {
+
+constexpr const char* kLv2 = "http://lv2plug.in/ns/lv2core#";
+
+class Node {
+public:
+    explicit Node(LilvNode* made) : node(made) {}
+    ~Node() { lilv_node_free(node); }
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    const LilvNode* get() const { return node; }
+
+private:
+    LilvNode* node;
+};
+
+Node uriNode(const std::string& uri) {
+    return Node(lilv_new_uri(bundleWorld(), uri.c_str()));
+}
+
+const LilvPort* port(std::uint32_t index) {
+    return lilv_plugin_get_port_by_index(bundlePlugin(), index);
+}
+
+bool portIs(std::uint32_t index, const std::string& classUri) {
+    return lilv_port_is_a(bundlePlugin(), port(index), uriNode(classUri).get());
+}
+
+bool portHasProperty(std::uint32_t index, const std::string& propertyUri) {
+    return lilv_port_has_property(bundlePlugin(), port(index), uriNode(propertyUri).get());
+}
+
+std::vector<std::string> scaleLabels(std::uint32_t index) {
+    std::vector<std::string> labels;
+    LilvScalePoints* points = lilv_port_get_scale_points(bundlePlugin(), port(index));
+    LILV_FOREACH(scale_points, i, points) {
+        const LilvScalePoint* point = lilv_scale_points_get(points, i);
+        labels.push_back(lilv_node_as_string(lilv_scale_point_get_label(point)));
+    }
+    lilv_scale_points_free(points);
+    std::sort(labels.begin(), labels.end());
+    return labels;
+}
+
+int rangeSteps(std::uint32_t index) {
+    LilvNodes* steps =
+        lilv_port_get_value(bundlePlugin(), port(index), uriNode(LV2_PORT_PROPS__rangeSteps).get());
+    const int count =
+        steps && lilv_nodes_size(steps) == 1 ? lilv_node_as_int(lilv_nodes_get_first(steps)) : 0;
+    lilv_nodes_free(steps);
+    return count;
+}
+
+TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAndAnEventInput) {
+    const LilvPlugin* plugin = bundlePlugin();
+    ASSERT_NE(plugin, nullptr);
+    Node name(lilv_plugin_get_name(plugin));
+    EXPECT_STREQ(lilv_node_as_string(name.get()), "Marlune");
+    EXPECT_TRUE(lilv_world_ask(bundleWorld(), lilv_plugin_get_uri(plugin),
+                               uriNode("http://www.w3.org/1999/02/22-rdf-syntax-ns#type").get(),
+                               uriNode(std::string(kLv2) + "InstrumentPlugin").get()));
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 73u);
+    for (std::uint32_t i : {68u, 69u}) {
+        EXPECT_TRUE(portIs(i, std::string(kLv2) + "AudioPort")) << i;
+        EXPECT_TRUE(portIs(i, std::string(kLv2) + "InputPort")) << i;
+    }
+    for (std::uint32_t i : {70u, 71u}) {
+        EXPECT_TRUE(portIs(i, std::string(kLv2) + "AudioPort")) << i;
+        EXPECT_TRUE(portIs(i, std::string(kLv2) + "OutputPort")) << i;
+    }
+    EXPECT_TRUE(portIs(72, LV2_ATOM__AtomPort));
+    EXPECT_TRUE(portIs(72, std::string(kLv2) + "InputPort"));
+    EXPECT_TRUE(lilv_port_supports_event(plugin, port(72), uriNode(LV2_MIDI__MidiEvent).get()));
+    EXPECT_TRUE(lilv_port_supports_event(plugin, port(72), uriNode(LV2_TIME__Position).get()));
+}
+
+TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtItsTableDefault) {
+    std::vector<float> minimum(73), maximum(73), standard(73);
+    lilv_plugin_get_port_ranges_float(bundlePlugin(), minimum.data(), maximum.data(),
+                                      standard.data());
+    std::set<std::string> symbols;
+    for (std::uint32_t i = 0; i < 68; ++i) {
+        SCOPED_TRACE(kParamTable[i].name);
+        EXPECT_TRUE(portIs(i, std::string(kLv2) + "ControlPort"));
+        EXPECT_TRUE(portIs(i, std::string(kLv2) + "InputPort"));
+        const std::string symbol =
+            lilv_node_as_string(lilv_port_get_symbol(bundlePlugin(), port(i)));
+        EXPECT_EQ(symbol, kParamTable[i].name);  // every name is a valid symbol already
+        symbols.insert(symbol);
+        EXPECT_EQ(minimum[i], 0.0f);
+        EXPECT_EQ(maximum[i], 1.0f);
+        EXPECT_EQ(standard[i], kParamTable[i].defaultValue);
+    }
+    EXPECT_EQ(symbols.size(), 68u);
+}
+
+struct ControlCase {
+    std::uint32_t index;
+    const char* name;
+    bool enumeration;
+    bool toggled;
+    int steps;  // pprops:rangeSteps, 0 for none
+    std::vector<std::string> labels;
+};
+
+class ControlKindTest : public testing::TestWithParam<ControlCase> {};
+
+TEST_P(ControlKindTest, OffersWhatItsEditorControlOffers) {
+    const ControlCase& expected = GetParam();
+    EXPECT_EQ(portHasProperty(expected.index, std::string(kLv2) + "enumeration"),
+              expected.enumeration);
+    EXPECT_EQ(portHasProperty(expected.index, std::string(kLv2) + "toggled"), expected.toggled);
+    EXPECT_EQ(rangeSteps(expected.index), expected.steps);
+    EXPECT_EQ(scaleLabels(expected.index), expected.labels);
+}
+
+// The switch strips hold 5 waveforms (160 / 32 pixels), 6 LFO shapes (192 / 32) and 3
+// destinations (72 / 24); each position k of n is k / (n - 1), named by its display text.
+INSTANTIATE_TEST_SUITE_P(
+    Lv2, ControlKindTest,
+    testing::Values(
+        ControlCase{4,
+                    "OscillatorWaveform",
+                    true,
+                    false,
+                    0,
+                    {"0.000000", "0.250000", "0.500000", "0.750000", "1.000000"}},
+        ControlCase{19,
+                    "LfoShape",
+                    true,
+                    false,
+                    0,
+                    {"0.000000", "0.200000", "0.400000", "0.600000", "0.800000", "1.000000"}},
+        ControlCase{26, "LfoDestination", true, false, 0, {"0.000000", "0.500000", "1.000000"}},
+        ControlCase{20, "SyncButton", false, true, 0, {"0.000000", "1.000000"}},
+        ControlCase{41, "MonoButton", false, true, 0, {"0.000000", "1.000000"}},
+        ControlCase{5, "TuningOn49Steps", false, false, 49, {}},
+        ControlCase{3, "BendRangeOn14Steps", false, false, 14, {}},
+        ControlCase{46, "BandsWithoutControl", false, false, 16, {}},
+        ControlCase{37, "CutoffKnob", false, false, 0, {}},
+        ControlCase{47, "EqSlider", false, false, 0, {}}),
+    [](const testing::TestParamInfo<ControlCase>& test) { return std::string(test.param.name); });
+
+TEST(Lv2Description, HasItsX11Window) {
+    LilvUIs* uis = lilv_plugin_get_uis(bundlePlugin());
+    ASSERT_EQ(lilv_uis_size(uis), 1u);
+    const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+    EXPECT_STREQ(lilv_node_as_uri(lilv_ui_get_uri(ui)), lv2uri::kEditor);
+    EXPECT_TRUE(lilv_ui_is_a(ui, uriNode(LV2_UI__X11UI).get()));
+    const std::string binary = lilv_node_as_uri(lilv_ui_get_binary_uri(ui));
+    EXPECT_EQ(binary.substr(binary.rfind('/') + 1), "MarluneUI.so");
+    lilv_uis_free(uis);
+}
+
+TEST(Lv2Description, ListsTheSixteenFactoryProgramsAsPresets) {
+    const std::vector<std::string> names = {"Default", "Analog",        "Crispy",  "WithCarrier",
+                                            "LowTone", "Toy",           "WetTone", "Rough",
+                                            "FreqMod", "WiredHighTone", "Noise",   "HPF",
+                                            "Growl",   "DeepChorus",    "Default", "Default"};
+    Node label = uriNode("http://www.w3.org/2000/01/rdf-schema#label");
+    for (std::size_t program = 0; program < names.size(); ++program) {
+        SCOPED_TRACE("program " + std::to_string(program));
+        Node preset = uriNode(lv2uri::kPresetPrefix + std::to_string(program));
+        EXPECT_TRUE(lilv_world_ask(bundleWorld(), preset.get(), uriNode(LV2_CORE__appliesTo).get(),
+                                   lilv_plugin_get_uri(bundlePlugin())));
+        lilv_world_load_resource(bundleWorld(), preset.get());
+        LilvNodes* labels =
+            lilv_world_find_nodes(bundleWorld(), preset.get(), label.get(), nullptr);
+        ASSERT_EQ(lilv_nodes_size(labels), 1u);
+        EXPECT_EQ(lilv_node_as_string(lilv_nodes_get_first(labels)), names[program]);
+        lilv_nodes_free(labels);
+    }
+    LilvNodes* related =
+        lilv_plugin_get_related(bundlePlugin(), uriNode(LV2_PRESETS__Preset).get());
+    EXPECT_EQ(lilv_nodes_size(related), 16u);
+    lilv_nodes_free(related);
+}
+
+}  // namespace

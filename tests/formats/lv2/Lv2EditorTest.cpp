@@ -1,0 +1,162 @@
+// The bundle's window in a real X server, loaded as an LV2 host loads it: it shows inside the
+// host's parent what the VST build's editor draws, its controls follow the host's port events,
+// and a drag reaches the host as a touch, port writes and the touch's end.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <lv2/ui/ui.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "host/HostedPlugin.h"
+#include "cli/X11HostWindow.h"
+#include "formats/lv2/Lv2Uris.h"
+#include "tests/formats/lv2/Lv2Rig.h"
+#include "tests/xwindow/Xdotool.h"
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 344;
+constexpr std::uint32_t kCutoff = 37;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+struct PortWrite {
+    std::uint32_t port;
+    float value;
+};
+
+class Lv2Editor : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        window = X11HostWindow::create(kWidth, kHeight, "Marlune LV2 under test", error);
+        ASSERT_TRUE(window) << error;
+        ASSERT_TRUE(window->waitUntilMapped(kPatience));
+        vst = HostedPlugin::load(MARLUNE_PLUGIN_PATH, error);
+        ASSERT_TRUE(vst) << error;
+        vst->open();
+        ASSERT_TRUE(vst->openEditor(nullptr));  // offscreen: the drawing to compare with
+
+        LilvUIs* uis = lilv_plugin_get_uis(bundlePlugin());
+        ASSERT_EQ(lilv_uis_size(uis), 1u);
+        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+        char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+        lilv_uis_free(uis);
+        module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        lilv_free(path);
+        ASSERT_NE(module, nullptr) << dlerror();
+        const auto entry =
+            reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(module, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        ASSERT_STREQ(descriptor->URI, lv2uri::kEditor);
+
+        const LV2_Feature parent{LV2_UI__parent, window->parentHandle()};
+        const LV2_Feature touchFeature{LV2_UI__touch, &touch};
+        const LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+        const LV2_Feature* features[] = {&parent, &touchFeature, &resizeFeature, nullptr};
+        editor = descriptor->instantiate(descriptor, lv2uri::kPlugin, MARLUNE_LV2_BUNDLE "/",
+                                         writePort, this, &widget, features);
+        ASSERT_NE(editor, nullptr);
+        idleInterface = static_cast<const LV2UI_Idle_Interface*>(
+            descriptor->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idleInterface, nullptr);
+    }
+
+    void TearDown() override {
+        if (editor) descriptor->cleanup(editor);
+        if (module) dlclose(module);
+        if (vst) vst->closeEditor();
+    }
+
+    bool idleUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            window->processEvents();
+            idleInterface->idle(editor);
+            vst->idleEditor();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+
+    // Idles until the screen shows what the VST build's editor has drawn.
+    bool showsTheVstDrawing() {
+        return idleUntil([this] {
+            int w = 0, h = 0;
+            std::vector<std::uint32_t> drawn = vst->editorPixels(w, h);
+            std::vector<std::uint32_t> shown = window->pixels();
+            if (drawn.empty() || shown.size() != drawn.size()) return false;
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                if ((drawn[i] & 0xFFFFFF) != (shown[i] & 0xFFFFFF)) return false;
+            return true;
+        });
+    }
+
+    void sendPortEvent(std::uint32_t port, float value) {
+        descriptor->port_event(editor, port, sizeof(float), 0, &value);
+    }
+
+    static void writePort(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size,
+                          std::uint32_t format, const void* buffer) {
+        auto* self = static_cast<Lv2Editor*>(controller);
+        if (size == sizeof(float) && format == 0)
+            self->writes.push_back({port, *static_cast<const float*>(buffer)});
+    }
+
+    std::unique_ptr<X11HostWindow> window;
+    std::unique_ptr<HostedPlugin> vst;
+    void* module = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    LV2UI_Handle editor = nullptr;
+    LV2UI_Widget widget = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+    std::vector<PortWrite> writes;
+    std::vector<std::pair<std::uint32_t, bool>> touches;
+    std::vector<std::pair<int, int>> sizes;
+    LV2UI_Touch touch{this, [](LV2UI_Feature_Handle self, std::uint32_t port, bool grabbed) {
+                          static_cast<Lv2Editor*>(self)->touches.push_back({port, grabbed});
+                      }};
+    LV2UI_Resize resize{this, [](LV2UI_Feature_Handle self, int width, int height) {
+                            static_cast<Lv2Editor*>(self)->sizes.push_back({width, height});
+                            return 0;
+                        }};
+};
+
+TEST_F(Lv2Editor, ShowsTheEditorInTheHostsWindow) {
+    EXPECT_NE(widget, nullptr);  // the window it made inside the parent
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{kWidth, kHeight}}));
+    EXPECT_TRUE(showsTheVstDrawing());
+}
+
+TEST_F(Lv2Editor, PortEventsMoveItsControls) {
+    ASSERT_TRUE(showsTheVstDrawing());
+    const std::vector<std::uint32_t> before = window->pixels();
+    sendPortEvent(kCutoff, 0.0f);
+    vst->setParameter(static_cast<int>(kCutoff), 0.0f);
+    EXPECT_TRUE(showsTheVstDrawing());
+    EXPECT_NE(window->pixels(), before);
+    EXPECT_TRUE(writes.empty());  // the host's own change is not sent back to it
+}
+
+TEST_F(Lv2Editor, ADragIsATouchPortWritesAndTheTouchsEnd) {
+    ASSERT_TRUE(showsTheVstDrawing());
+    // The cutoff knob's centre; 50 pixels down of the 200 for the whole range.
+    ASSERT_TRUE(xdotool("mousemove 288 96 mousedown 1 mousemove 288 121 mousemove 288 146"));
+    ASSERT_TRUE(idleUntil([this] { return !writes.empty(); }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    ASSERT_TRUE(idleUntil([this] { return touches.size() == 2; }));
+    EXPECT_EQ(touches,
+              (std::vector<std::pair<std::uint32_t, bool>>{{kCutoff, true}, {kCutoff, false}}));
+    for (const PortWrite& write : writes) EXPECT_EQ(write.port, kCutoff);
+    EXPECT_FLOAT_EQ(writes.back().value, 0.75f);
+}
+
+}  // namespace

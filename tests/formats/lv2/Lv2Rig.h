@@ -1,0 +1,67 @@
+// The LV2 build as an LV2 host loads it, through lilv: the bundle found by its URI, one instance
+// with every port on buffers of ours, blocks of MIDI and time:Position events, and the
+// instance's state and presets.
+#pragma once
+
+#include <lilv/lilv.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ParamDef.h"
+#include "host/OfflineRenderer.h"
+#include "tests/formats/lv2/UridMap.h"
+
+using Channels = std::vector<std::vector<float>>;
+
+// The world with our bundle loaded, shared by every rig of the process.
+LilvWorld* bundleWorld();
+// Our plug-in in that world; null when the bundle does not describe it.
+const LilvPlugin* bundlePlugin();
+
+class Lv2Rig {
+public:
+    static constexpr int kMaxBlock = 4096;
+    static constexpr double kRate = 44100.0;
+
+    // Every control port at its default. ready() tells whether lilv made an instance.
+    Lv2Rig();
+    ~Lv2Rig();
+
+    Lv2Rig(const Lv2Rig&) = delete;
+    Lv2Rig& operator=(const Lv2Rig&) = delete;
+
+    bool ready() const { return instance != nullptr; }
+    float& control(int index) { return controls[static_cast<std::size_t>(index)]; }
+    void activate();
+
+    // The plan's first `frames` frames in blocks of blockSize: its events at their frames and,
+    // every positionEvery frames (none for 0), a time:Position from its tempo map, sent before
+    // the MIDI of its frame.
+    Channels render(const RenderPlan& plan, std::int64_t frames, int blockSize, int positionEvery);
+
+    // One block of render's: the plan's events and positions in the frames start..start+frames
+    // into the event buffer, then the instance run over them. Allocates nothing once every URI
+    // it sends has been mapped.
+    void forgeBlock(const RenderPlan& plan, std::int64_t start, int frames, int positionEvery,
+                    std::size_t& nextEvent);
+    void run(int frames);
+
+    // The instance's state with the port values; the caller frees it with lilv_state_free.
+    LilvState* save();
+    // A state of this rig's instance as Turtle.
+    std::string stateText(const LilvState* state);
+    // The state into the instance, with or without the port values it holds.
+    void restore(const LilvState* state, bool withPortValues);
+    // Factory program n as the host applies the preset; false when lilv finds none.
+    bool loadPreset(int program);
+
+private:
+    UridMap urids;
+    LilvInstance* instance = nullptr;
+    bool active = false;
+    std::vector<float> controls = std::vector<float>(kParamCount);
+    std::vector<float> audio[4];  // modulator left and right, output left and right
+    std::vector<std::uint64_t> eventBuffer = std::vector<std::uint64_t>(8192);
+};
