@@ -94,8 +94,8 @@ void runComb(float* ring, std::int32_t write, std::int32_t read, float gain, con
 
 }  // namespace
 
-void CombReverb::process(float* left, float* right, int frames, float time) {
-    if (reverbGain == 0.0f || time == 0.0f) return;
+void CombReverb::process(float* left, float* right, int frames) {
+    if (reverbGain == 0.0f || decayTime == 0.0f) return;
     if (frames < kFramesForBlocks) return processFrames(left, right, frames);
     // Every comb is at least 601 long and a block at most 256: a block never reads what it
     // writes, so each comb can take the whole block at once, straight through where neither

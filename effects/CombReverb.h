@@ -29,10 +29,13 @@ public:
     // rate, the level of the echoes and the separation of the banks (0..1).
     void update(double sampleRate, float time, float level, float stereo);
 
+    // For the next blocks: the decay time as it stands now; 0 switches the reverb off.
+    void configure(float time) { decayTime = time; }
+
     // Frames 0..frames-1 (1..256) of both channels in place, when on: each bank takes its own
     // channel and both return to both sides. Off while its level or the time is 0: the frames
     // pass and the combs stand still.
-    void process(float* left, float* right, int frames, float time);
+    void process(float* left, float* right, int frames);
 
 private:
     // Below this many frames the combs' setting up costs more than the frames: frame by frame,
@@ -45,4 +48,5 @@ private:
     float combGain[2][kCombs] = {};
     float reverbGain = 0.0f;
     float reverbSpread = 0.0f;
+    float decayTime = 0.0f;  // the time control as configure last read it
 };

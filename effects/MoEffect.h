@@ -46,6 +46,8 @@ public:
 private:
     // The reverb's gains, level and spread from the inputs and the current sample rate.
     void update();
+    // What each stage reads once per block: the chorus rate only on a control tick.
+    void configureStages(bool controlTick);
     // The delay line of a channel, followed by its chorus line.
     float* channelLines(int channel) const;
 
@@ -54,5 +56,5 @@ private:
     CombReverb reverb;
     TempoDelay delay;
     StereoChorus chorus;
-    alignas(16) float wet[2][kMaxFrames];  // a block after the delay and the chorus, per channel
+    alignas(16) float wet[2][kMaxFrames];  // the block the stages run over, per channel
 };

@@ -1,4 +1,4 @@
-// The chorus oscillator's rate.
+// The chorus oscillator's rate, and the frames of a block one by one.
 #include "effects/StereoChorus.h"
 
 StereoChorus::StereoChorus(float* left, float* right) : line{left, right} {}
@@ -10,4 +10,12 @@ void StereoChorus::setRate(float rate) {
         lfoX = 1.0f;
         lfoV = 0.0f;
     }
+}
+
+void StereoChorus::process(float* left, float* right, int frames) {
+    Block block{line[0], line[1], writePos, lfoX, lfoV, lfoK, level};
+    for (int f = 0; f < frames; ++f) block.process(left[f], right[f]);
+    writePos = block.pos;
+    lfoX = block.x;
+    lfoV = block.v;
 }

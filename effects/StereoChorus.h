@@ -15,11 +15,22 @@ public:
     // sqrt(1e-7) * 44100 / 2 pi = 2.2 Hz at 44.1 kHz.
     static constexpr float kRateScale = 1e-7f;
 
+    // Two zeroed lines of kLineSamples floats, left and right, which the caller keeps.
+    StereoChorus(float* left, float* right);
+
+    // On a control tick: a rate that gives a new k restarts the oscillator at its peak.
+    void setRate(float rate);
+    // For the next blocks: the level of the taps (0..1).
+    void configure(float tapLevel) { level = tapLevel; }
+
+    // Frames 0..frames-1 of both channels in place: the input plus the taps at the level.
+    void process(float* left, float* right, int frames);
+
+private:
     // The chorus as the frames of one block use it, a local of the frame loop so that its state
     // stays in registers.
-    class Block {
-    public:
-        // One frame in place: the input plus the taps at the level.
+    struct Block {
+        // One frame in place.
         void process(float& left, float& right) {
             x = clip1(x + v);
             v = v - x * k;
@@ -41,8 +52,6 @@ public:
             right = cR * level + right;
         }
 
-    private:
-        friend class StereoChorus;
         float* lineL;
         float* lineR;
         std::int32_t pos;
@@ -52,35 +61,10 @@ public:
         float level;
     };
 
-    // Two zeroed lines of kLineSamples floats, left and right, which the caller keeps.
-    StereoChorus(float* left, float* right);
-
-    // On a control tick: a rate that gives a new k restarts the oscillator at its peak.
-    void setRate(float rate);
-
-    // A block with the taps at the level (0..1).
-    Block beginBlock(float level) const {
-        Block block;
-        block.lineL = line[0];
-        block.lineR = line[1];
-        block.pos = writePos;
-        block.x = lfoX;
-        block.v = lfoV;
-        block.k = lfoK;
-        block.level = level;
-        return block;
-    }
-    // Keeps where the block has written to and where its oscillator stands.
-    void endBlock(const Block& block) {
-        writePos = block.pos;
-        lfoX = block.x;
-        lfoV = block.v;
-    }
-
-private:
     float* line[2];
     std::int32_t writePos = 0;
     float lfoX = 1.0f;  // the oscillator, starting at its peak
     float lfoV = 0.0f;
     float lfoK = 2e-8f;
+    float level = 0.0f;
 };

@@ -1,9 +1,25 @@
-// The delay's lines, and its frames four at a time.
+// The delay's length from the tempo, and its frames four at a time.
 #include "effects/TempoDelay.h"
 
 #include "modules/Quad.h"
 
 TempoDelay::TempoDelay(float* left, float* right) : line{left, right} {}
+
+void TempoDelay::configure(float wholeNote, float time, float feedbackAmount, float levelAmount) {
+    // The product in single precision, truncated. Through 64 bits and masked, because a very slow
+    // host tempo can make it 2^31 or more; masking keeps the length modulo the line.
+    length = static_cast<std::int32_t>(
+        static_cast<std::int64_t>(wholeNote * noteFractions[truncScale(time, kLastNote)]) &
+        kLineMask);
+    feedback = feedbackAmount * kMaxFeedback;
+    level = levelAmount;
+}
+
+void TempoDelay::process(float* left, float* right, int frames) {
+    Block block{line[0], line[1], writePos, length, feedback, level};
+    block.process(left, right, frames);
+    writePos = block.pos;
+}
 
 void TempoDelay::Block::process(float* left, float* right, int frames) {
     // Four frames at once read four slots written at least four frames before (or, at length

@@ -18,12 +18,22 @@ public:
     static constexpr float kMaxFeedback = 0.9f;
     static constexpr float kDenormalGuard = 1e-12f;  // keeps the recirculation off denormals
 
+    // Two zeroed lines of kLineSamples floats, left and right, which the caller keeps.
+    TempoDelay(float* left, float* right);
+
+    // For the next blocks: the note value that time (0..1) selects, at wholeNote samples per
+    // whole note, with feedback and level (0..1).
+    void configure(float wholeNote, float time, float feedback, float level);
+
+    // Frames 0..frames-1 of both channels in place: the line takes the input plus the fed-back
+    // echo, the output is the input plus the echo at the level.
+    void process(float* left, float* right, int frames);
+
+private:
     // The delay as the frames of one block use it, a local of the frame loop so that its state
     // stays in registers.
-    class Block {
-    public:
-        // One frame in place: the line takes the input plus the fed-back echo, the output is
-        // the input plus the echo at the level.
+    struct Block {
+        // One frame in place.
         void process(float& left, float& right) {
             pos = (pos + 1) & kLineMask;
             const std::int32_t r = (pos - length) & kLineMask;
@@ -34,12 +44,9 @@ public:
             left = dL * level + left;
             right = dR * level + right;
         }
-
-        // Frames 0..frames-1 of both channels in place, as process on each in turn.
+        // Frames 0..frames-1 in place, as process on each in turn.
         void process(float* left, float* right, int frames);
 
-    private:
-        friend class TempoDelay;
         float* lineL;
         float* lineR;
         std::int32_t pos;
@@ -48,31 +55,9 @@ public:
         float level;
     };
 
-    // Two zeroed lines of kLineSamples floats, left and right, which the caller keeps.
-    TempoDelay(float* left, float* right);
-
-    // A block at the note value that time (0..1) selects, at wholeNote samples per whole note,
-    // with feedback and level (0..1).
-    Block beginBlock(float wholeNote, float time, float feedback, float level) const {
-        // The product in single precision, truncated. Through 64 bits and masked, because a
-        // very slow host tempo can make it 2^31 or more; masking keeps the length modulo the
-        // line.
-        const std::int32_t length = static_cast<std::int32_t>(
-            static_cast<std::int64_t>(wholeNote * noteFractions[truncScale(time, kLastNote)]) &
-            kLineMask);
-        Block block;
-        block.lineL = line[0];
-        block.lineR = line[1];
-        block.pos = writePos;
-        block.length = length;
-        block.feedback = feedback * kMaxFeedback;
-        block.level = level;
-        return block;
-    }
-    // Keeps where the block has written to.
-    void endBlock(const Block& block) { writePos = block.pos; }
-
-private:
     float* line[2];
     std::int32_t writePos = 0;
+    std::int32_t length = 0;  // in samples, modulo the line
+    float feedback = 0.0f;    // already scaled by kMaxFeedback
+    float level = 0.0f;
 };

@@ -1,9 +1,11 @@
-// The ordered list of modules of one engine and the output stage that follows them.
+// The ordered list of modules of one engine, between the chain's input and output stages.
 #pragma once
 
 #include <cstdint>
 
 #include "modules/Buffers.h"
+#include "modules/InputStage.h"
+#include "modules/OutputStage.h"
 #include "modules/SignalInput.h"
 
 class Module;
@@ -14,24 +16,29 @@ public:
     static constexpr int kMaxModules = 20;
 
     explicit ModuleRack(ModuleOwner* owner);
+    // The names below refer into this rack's own stages.
+    ModuleRack(const ModuleRack&) = delete;
+    ModuleRack& operator=(const ModuleRack&) = delete;
 
     // Registration order is processing order.
     void addModule(Module* module);
     void setSampleRate(std::int32_t rate);
     void broadcastParamChanged(std::int32_t index, float value);
 
-    // One sub-block of n frames (1..256): copy the host input, run every module, then volume,
-    // pan and soft clip into the host's outputs. Each cursor advances by n.
+    // One sub-block of n frames (1..256): the input stage, every module, then the output stage
+    // into the host's outputs. Each cursor advances by n.
     void run(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
              bool controlTick);
 
     int moduleCount() const { return count; }
 
-    StereoInput output;
-    StereoBuffer hostInput;
-    // The output stage's gain and balance: the engine binds its "Volume" and "Pan".
-    ScalarInput volume;
-    ScalarInput pan;
+    InputStage inputStage;
+    OutputStage outputStage;
+    // The stages' ends by the names the patch binds.
+    StereoBuffer& hostInput = inputStage.buffer;
+    StereoInput& output = outputStage.output;
+    ScalarInput& volume = outputStage.volume;
+    ScalarInput& pan = outputStage.pan;
 
 private:
     ModuleOwner* owner;

@@ -23,29 +23,24 @@ const std::vector<int> kDelays[2] = {
 class ReverbRig {
 public:
     // At level 1: echoes of 0.2 times the comb gains.
-    explicit ReverbRig(float stereo = 1.0f, double rate = 44100.0, float decayTime = 1.0f)
-        : time(decayTime) {
-        reverb.update(rate, time, 1.0f, stereo);
+    explicit ReverbRig(float stereo = 1.0f, double rate = 44100.0, float decayTime = 1.0f) {
+        set(rate, decayTime, 1.0f, stereo);
     }
 
-    // Silence with a sample of each size at its first frame, in blocks of up to 256 frames.
+    // As the module sets it: on a parameter change and for the next block.
+    void set(double rate, float time, float level, float stereo) {
+        reverb.update(rate, time, level, stereo);
+        reverb.configure(time);
+    }
+
+    // Silence with a sample of each size at its first frame.
     StageOutput run(int frames, float firstLeft = 0.0f, float firstRight = 0.0f) {
-        StageOutput out;
-        out.left.assign(static_cast<std::size_t>(frames), 0.0f);
-        out.right.assign(static_cast<std::size_t>(frames), 0.0f);
-        out.left[0] = firstLeft;
-        out.right[0] = firstRight;
-        for (int f = 0; f < frames; f += 256) {
-            const int n = frames - f < 256 ? frames - f : 256;
-            reverb.process(out.left.data() + f, out.right.data() + f, n, time);
-        }
-        return out;
+        return runFromFirstSample(reverb, frames, firstLeft, firstRight);
     }
 
     ScopedFloatControl floatControl;  // denormals flushed, as in the engine
     std::vector<float> storage = std::vector<float>(CombReverb::kStorageFloats);
     CombReverb reverb{storage.data()};
-    float time;  // the decay time each block is opened with
 };
 
 TEST(CombReverb, EachCombAnswersOnceAtItsLengthWithItsGain) {
@@ -115,15 +110,14 @@ TEST(CombReverb, OffPassesTheFramesAndKeepsTheCombs) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " time " << c.time);
         ReverbRig rig;
         rig.run(300, 1.0f, 0.0f);  // stored, the first echo due at frame 601
-        rig.reverb.update(44100.0, c.time, c.level, 1.0f);
+        rig.set(44100.0, c.time, c.level, 1.0f);
         std::vector<float> left(256, 0.25f), right(256, -0.5f);
-        for (int block = 0; block < 4; ++block)
-            rig.reverb.process(left.data(), right.data(), 256, c.time);
+        for (int block = 0; block < 4; ++block) rig.reverb.process(left.data(), right.data(), 256);
         EXPECT_EQ(left, std::vector<float>(256, 0.25f));
         EXPECT_EQ(right, std::vector<float>(256, -0.5f));
 
         // Back on, the combs go on from where they stopped: the first echo 301 frames later.
-        rig.reverb.update(44100.0, 1.0f, 1.0f, 1.0f);
+        rig.set(44100.0, 1.0f, 1.0f, 1.0f);
         const StageOutput on = rig.run(400);
         EXPECT_EQ(peaksAfterStart(on.left, 0.0f), (std::vector<int>{301, 347}));
         EXPECT_NEAR(on.left[301], 0.2 * 0.97673986058814890, 1e-7);
@@ -144,9 +138,9 @@ TEST(CombReverb, FrameByFrameGivesTheBlockBits) {
     std::vector<float> blockLeft = left, blockRight = right;
     for (std::size_t f = 0; f < left.size(); f += 3)
         byFrame.reverb.process(left.data() + f, right.data() + f,
-                               static_cast<int>(std::min<std::size_t>(3, left.size() - f)), 1.0f);
+                               static_cast<int>(std::min<std::size_t>(3, left.size() - f)));
     for (std::size_t f = 0; f < blockLeft.size(); f += 250)
-        byBlock.reverb.process(blockLeft.data() + f, blockRight.data() + f, 250, 1.0f);
+        byBlock.reverb.process(blockLeft.data() + f, blockRight.data() + f, 250);
     EXPECT_EQ(left, blockLeft);
     EXPECT_EQ(right, blockRight);
 }

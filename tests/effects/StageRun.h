@@ -1,24 +1,29 @@
-// One block of an effect stage run over silence with a sample at its first frame, and where the
-// result rises above a threshold.
+// An effect stage run over silence with a sample at its first frame, and where the result rises
+// above a threshold.
 #pragma once
 
 #include <cmath>
 #include <vector>
 
+#include "effects/EffectStage.h"
+#include "modules/Buffers.h"
+
 struct StageOutput {
     std::vector<float> left, right;
 };
 
-// frames frames through block: silence, but firstLeft and firstRight at the first.
-template <class Block>
-StageOutput runFromFirstSample(Block& block, int frames, float firstLeft, float firstRight) {
+// frames frames through stage, in calls of at most kMaxFrames as the module makes them: silence,
+// but firstLeft and firstRight at the first.
+template <EffectStage Stage>
+StageOutput runFromFirstSample(Stage& stage, int frames, float firstLeft, float firstRight) {
     StageOutput out;
-    for (int f = 0; f < frames; ++f) {
-        float left = f == 0 ? firstLeft : 0.0f;
-        float right = f == 0 ? firstRight : 0.0f;
-        block.process(left, right);
-        out.left.push_back(left);
-        out.right.push_back(right);
+    out.left.assign(static_cast<size_t>(frames), 0.0f);
+    out.right.assign(static_cast<size_t>(frames), 0.0f);
+    out.left[0] = firstLeft;
+    out.right[0] = firstRight;
+    for (int f = 0; f < frames; f += kMaxFrames) {
+        const int n = frames - f < kMaxFrames ? frames - f : kMaxFrames;
+        stage.process(out.left.data() + f, out.right.data() + f, n);
     }
     return out;
 }

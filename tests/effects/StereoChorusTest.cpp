@@ -24,9 +24,8 @@ public:
 
     // One frame as a block of its own, the taps at level.
     Frame step(float left, float right) {
-        StereoChorus::Block block = chorus.beginBlock(level);
-        block.process(left, right);
-        chorus.endBlock(block);
+        chorus.configure(level);
+        chorus.process(&left, &right, 1);
         return {left, right};
     }
 
@@ -51,8 +50,8 @@ TEST(StereoChorus, AHeldOscillatorTapsAt1400And1600) {
         SCOPED_TRACE(level);
         ChorusRig rig;
         rig.chorus.setRate(0.0f);  // k 0 instead of the initial 2e-8: restarts and stands still
-        StereoChorus::Block block = rig.chorus.beginBlock(level);
-        const StageOutput out = runFromFirstSample(block, 2000, 1.0f, 1.0f);
+        rig.chorus.configure(level);
+        const StageOutput out = runFromFirstSample(rig.chorus, 2000, 1.0f, 1.0f);
         for (size_t f = 0; f < out.left.size(); ++f) {
             const float dry = f == 0 ? 1.0f : 0.0f;
             ASSERT_EQ(out.left[f], dry + (f == 1400 ? level : 0.0f)) << f;

@@ -23,13 +23,11 @@ public:
         float level = 1.0f;
     };
 
-    // One block of silence with a sample of each size at its first frame.
+    // Silence with a sample of each size at its first frame, at these settings.
     StageOutput run(const Settings& s, int frames, float firstLeft = 0.0f,
                     float firstRight = 0.0f) {
-        TempoDelay::Block block = delay.beginBlock(s.wholeNote, s.time, s.feedback, s.level);
-        const StageOutput out = runFromFirstSample(block, frames, firstLeft, firstRight);
-        delay.endBlock(block);
-        return out;
+        delay.configure(s.wholeNote, s.time, s.feedback, s.level);
+        return runFromFirstSample(delay, frames, firstLeft, firstRight);
     }
 
     ScopedFloatControl floatControl;  // denormals flushed, as in the engine
@@ -116,8 +114,8 @@ TEST(TempoDelay, ANewLengthReadsTheStoredSignalWithoutClearingIt) {
 }
 
 // The engine runs the delay a block at a time, four frames at once where that reads only slots
-// written before: the same bits as frame by frame, at lengths that read within the same four,
-// and across the end of the line.
+// written before: the same bits as in calls of one frame, at lengths that read within the same
+// four, and across the end of the line.
 TEST(TempoDelay, ABlockAtOnceGivesTheFramesOneByOne) {
     for (float wholeNote : {0.0f, 32.0f, 64.0f, 96.0f, 128.0f, 160.0f, 32000.0f}) {
         for (bool nearTheEnd : {false, true}) {
@@ -125,10 +123,9 @@ TEST(TempoDelay, ABlockAtOnceGivesTheFramesOneByOne) {
                                             << nearTheEnd);
             DelayRig byFrame, byBlock;
             const DelayRig::Settings s{wholeNote, 0.0f, 0.7f, 0.8f};  // time 0: 1/32
-            if (nearTheEnd) {
-                for (DelayRig* rig : {&byFrame, &byBlock}) {
-                    rig->run(s, TempoDelay::kLineSamples - 300);
-                }
+            for (DelayRig* rig : {&byFrame, &byBlock}) {
+                if (nearTheEnd) rig->run(s, TempoDelay::kLineSamples - 300);
+                rig->delay.configure(s.wholeNote, s.time, s.feedback, s.level);
             }
             std::uint32_t noise = 3;
             for (int call = 0; call < 3; ++call) {
@@ -139,14 +136,9 @@ TEST(TempoDelay, ABlockAtOnceGivesTheFramesOneByOne) {
                     right[f] = -0.5f * left[f];
                 }
                 std::vector<float> blockLeft = left, blockRight = right;
-                TempoDelay::Block frameBlock = byFrame.delay.beginBlock(s.wholeNote, s.time,
-                                                                        s.feedback, s.level);
-                for (std::size_t f = 0; f < left.size(); ++f) frameBlock.process(left[f], right[f]);
-                byFrame.delay.endBlock(frameBlock);
-                TempoDelay::Block wholeBlock = byBlock.delay.beginBlock(s.wholeNote, s.time,
-                                                                        s.feedback, s.level);
-                wholeBlock.process(blockLeft.data(), blockRight.data(), 251);
-                byBlock.delay.endBlock(wholeBlock);
+                for (std::size_t f = 0; f < left.size(); ++f)
+                    byFrame.delay.process(&left[f], &right[f], 1);
+                byBlock.delay.process(blockLeft.data(), blockRight.data(), 251);
                 ASSERT_EQ(blockLeft, left) << "call " << call;
                 ASSERT_EQ(blockRight, right) << "call " << call;
             }
