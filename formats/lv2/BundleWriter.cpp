@@ -32,6 +32,7 @@ constexpr const char* kPrefixes =
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
     "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 std::string number(float value) {
@@ -126,6 +127,15 @@ std::string pluginText(const InstrumentDescription& instrument) {
         << "        lv2:index " << lv2port::kEvents << " ;\n"
         << "        lv2:symbol \"events\" ;\n"
         << "        lv2:name \"MIDI and transport in\"\n"
+        << "    ] , [\n"
+        // The designation for today's hosts, the older port property for the hosts before it.
+        << "        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << lv2port::kLatency << " ;\n"
+        << "        lv2:symbol \"latency\" ;\n"
+        << "        lv2:name \"Latency\" ;\n"
+        << "        lv2:designation lv2:latency ;\n"
+        << "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprops:notOnGUI ;\n"
+        << "        units:unit units:frame\n"
         << "    ] .\n";
     return out.str();
 }
@@ -192,12 +202,20 @@ bool writeFile(const std::filesystem::path& path, const std::string& text, std::
 bool writeBundle(const std::filesystem::path& folder, const BundleFiles& binaries,
                  const InstrumentDescription& instrument, std::string& error) {
     std::set<std::string> symbols{"modulator_left", "modulator_right", "output_left",
-                                  "output_right", "events"};
-    for (const ParameterPort& port : instrument.ports)
+                                  "output_right", "events", "latency"};
+    for (const ParameterPort& port : instrument.ports) {
         if (!symbols.insert(port.symbol).second) {
             error = "two ports would have the symbol " + port.symbol;
             return false;
         }
+        if (port.editorPositions != 0 &&
+            static_cast<std::size_t>(port.editorPositions) != port.choices.size()) {
+            error = "the editor offers " + std::to_string(port.editorPositions) +
+                    " positions of " + port.name + ", the engine names " +
+                    std::to_string(port.choices.size());
+            return false;
+        }
+    }
     std::error_code made;
     std::filesystem::create_directories(folder, made);
     return writeFile(folder / "manifest.ttl", manifestText(binaries, instrument), error) &&

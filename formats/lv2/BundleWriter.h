@@ -12,6 +12,7 @@ struct BundleFiles {
     std::string editorBinary;
 };
 
-// False with a reason in error when a file cannot be written or two ports share a symbol.
+// False with a reason in error when a file cannot be written, two ports share a symbol, or the
+// editor offers a switch or button in other positions than the engine names.
 bool writeBundle(const std::filesystem::path& folder, const BundleFiles& binaries,
                  const InstrumentDescription& instrument, std::string& error);

@@ -1,7 +1,9 @@
 // The editor's own controls tell the switches and buttons apart from the knobs and sliders, so the
-// ports offer what the window offers: a switch's positions, a button's two states.
+// ports offer what the window offers: a switch's positions, a button's two states. The engine
+// names the positions.
 #include "formats/lv2/InstrumentDescription.h"
 
+#include "engine/ParamChoices.h"
 #include "engine/SynthCore.h"
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/CSwitchBase.h"
@@ -19,39 +21,26 @@ std::string textOf(const EngineInstance& engine, VstInt32 opcode, VstInt32 index
     return text;
 }
 
-std::vector<float> choiceValues(const CControl* control) {
-    if (dynamic_cast<const COnOffButton*>(control)) return {0.0f, 1.0f};
-    const auto* switchControl = dynamic_cast<const CSwitchBase*>(control);
-    std::vector<float> values;
-    if (!switchControl) return values;
-    const int positions = switchControl->getMaxPositions();
-    // Position k of n has the value k / (n - 1), as the switch sends it.
-    for (int k = 0; k < positions; ++k)
-        values.push_back(positions > 1 ? static_cast<float>(k) / static_cast<float>(positions - 1)
-                                       : 0.0f);
-    return values;
-}
-
 ParameterPort describeParameter(const EngineInstance& engine, const SynthCore& synth, int index) {
-    const ParamInfo& info = synth.paramInfo(index);
+    const CControl* control = synth.paramInfo(index).control;
     ParameterPort port;
     port.name = textOf(engine, effGetParamName, index);
     port.symbol = portSymbol(port.name);
     port.defaultValue = kParamTable[index].defaultValue;
-    port.steps = info.steps;
-    const std::vector<float> values = choiceValues(info.control);
-    if (!values.empty()) {
-        port.kind = dynamic_cast<const COnOffButton*>(info.control) ? ControlKind::Toggle
-                                                                    : ControlKind::Choice;
-        const float current = engine.getParameter(index);
-        for (float value : values) {
-            engine.setParameter(index, value);
-            port.choices.push_back({value, textOf(engine, effGetParamDisplay, index)});
-        }
-        engine.setParameter(index, current);
-    } else if (info.steps != 0) {
+    port.steps = synth.paramInfo(index).steps;
+    if (dynamic_cast<const COnOffButton*>(control)) {
+        port.kind = ControlKind::Toggle;
+        port.editorPositions = 2;
+    } else if (const auto* switchControl = dynamic_cast<const CSwitchBase*>(control)) {
+        port.kind = ControlKind::Choice;
+        port.editorPositions = switchControl->getMaxPositions();
+    } else if (port.steps != 0) {
         port.kind = ControlKind::Stepped;
     }
+    const std::vector<ParamChoice> choices = choiceNames(index);
+    for (const ParamChoice& choice : choices) port.choices.push_back({choice.value, choice.label});
+    // A host shows a choice only at one of its values: the default is the one the engine plays.
+    if (!choices.empty()) port.defaultValue = choices[choiceAt(choices, port.defaultValue)].value;
     return port;
 }
 

@@ -1,6 +1,6 @@
 // What the bundle's descriptions say of the instrument, read from a live engine instance: its
-// identity, one port per parameter with the kind of control that sets it, and the factory
-// programs.
+// identity, one port per parameter with the kind of control that sets it and the names of its
+// positions, and the factory programs.
 #pragma once
 
 #include <string>
@@ -23,11 +23,14 @@ enum class ControlKind {
 struct ParameterPort {
     std::string name;
     std::string symbol;
+    // The table's default or, for a port with choices, the value of the choice played there.
     float defaultValue = 0;
     ControlKind kind = ControlKind::Continuous;
     int steps = 0;
-    // The toggle's and the switch's values, each named by the engine's display text of it.
+    // The named positions the engine gives the parameter (engine/ParamChoices.h), in rising order.
     std::vector<ScalePoint> choices;
+    // The positions of its switch or button in the editor, 0 for any other control.
+    int editorPositions = 0;
 };
 
 struct FactoryProgram {

@@ -70,6 +70,7 @@ void Lv2Instrument::connect(std::uint32_t port, void* data) {
     case lv2port::kOutputLeft: output[0] = static_cast<float*>(data); break;
     case lv2port::kOutputRight: output[1] = static_cast<float*>(data); break;
     case lv2port::kEvents: eventPort = static_cast<const LV2_Atom_Sequence*>(data); break;
+    case lv2port::kLatency: latency = static_cast<float*>(data); break;
     default: break;
     }
 }
@@ -101,6 +102,7 @@ void Lv2Instrument::applyControlPorts() {
 }
 
 void Lv2Instrument::run(std::uint32_t frames) {
+    if (latency) *latency = kLatencyFrames;
     applyControlPorts();
     if (!modulator[0] || !modulator[1] || !output[0] || !output[1]) return;
     std::uint32_t from = 0;

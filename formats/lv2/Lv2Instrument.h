@@ -1,7 +1,7 @@
 // One LV2 plug-in instance: the engine created as the VST entry creates it, its control ports
 // set as a host's automation sets parameters, MIDI through the engine's event queue at the
 // events' frames, the host's time:Position as its time information, and the current program's
-// chunk as the instance's state.
+// chunk as the instance's state. The latency port reports the vocoder's lag.
 #pragma once
 
 #include <lv2/atom/atom.h>
@@ -16,6 +16,7 @@
 #include "formats/lv2/FixedEventList.h"
 #include "formats/lv2/PortLayout.h"
 #include "formats/lv2/TransportClock.h"
+#include "vocoder/MoVocoder.h"
 
 class Lv2Instrument {
 public:
@@ -37,6 +38,9 @@ public:
 private:
     // The block size hosts of our VST build pass where the LV2 host names none.
     static constexpr std::int32_t kDefaultBlockSize = 4096;
+    // The vocoded signal leaves one vocoder frame after it came in: 512 samples at every rate,
+    // since the frame is a count of samples. The VST build reports no delay.
+    static constexpr float kLatencyFrames = MoVocoder::kFrameSize;
 
     Lv2Instrument(LV2_URID_Map& map, double sampleRate);
     static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
@@ -66,4 +70,5 @@ private:
     const float* modulator[2] = {};
     float* output[2] = {};
     const LV2_Atom_Sequence* eventPort = nullptr;
+    float* latency = nullptr;
 };

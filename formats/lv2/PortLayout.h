@@ -1,5 +1,5 @@
 // The ports of the LV2 plug-in: one control input per parameter at the parameter's index, then
-// the modulator's two inputs, the two outputs and the event input.
+// the modulator's two inputs, the two outputs, the event input and the latency output.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,9 @@ constexpr std::uint32_t kOutputLeft = kParamCount + 2;
 constexpr std::uint32_t kOutputRight = kParamCount + 3;
 // MIDI and the host's time:Position.
 constexpr std::uint32_t kEvents = kParamCount + 4;
-constexpr std::uint32_t kCount = kParamCount + 5;
+// The vocoder's lag in frames, for the host to compensate.
+constexpr std::uint32_t kLatency = kParamCount + 5;
+constexpr std::uint32_t kCount = kParamCount + 6;
 
 constexpr bool isParameter(std::uint32_t port) {
     return port < static_cast<std::uint32_t>(kParamCount);

@@ -1,6 +1,6 @@
 // What a host reads of the bundle through lilv: an instrument with the modulator's inputs, two
-// outputs, MIDI and time input, one control per parameter of the kind its editor control is,
-// the window and the sixteen factory presets.
+// outputs, MIDI and time input, one control per parameter of the kind its editor control is with
+// its positions named, a latency output, the window and the sixteen factory presets.
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/midi/midi.h>
@@ -10,8 +10,10 @@
 #include <lv2/ui/ui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/lv2/Lv2Uris.h"
@@ -49,16 +51,20 @@ bool portHasProperty(std::uint32_t index, const std::string& propertyUri) {
     return lilv_port_has_property(bundlePlugin(), port(index), uriNode(propertyUri).get());
 }
 
-std::vector<std::string> scaleLabels(std::uint32_t index) {
-    std::vector<std::string> labels;
+using Points = std::vector<std::pair<float, std::string>>;
+
+// The port's scale points by value.
+Points scalePoints(std::uint32_t index) {
+    Points found;
     LilvScalePoints* points = lilv_port_get_scale_points(bundlePlugin(), port(index));
     LILV_FOREACH(scale_points, i, points) {
         const LilvScalePoint* point = lilv_scale_points_get(points, i);
-        labels.push_back(lilv_node_as_string(lilv_scale_point_get_label(point)));
+        found.emplace_back(lilv_node_as_float(lilv_scale_point_get_value(point)),
+                           lilv_node_as_string(lilv_scale_point_get_label(point)));
     }
     lilv_scale_points_free(points);
-    std::sort(labels.begin(), labels.end());
-    return labels;
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 int rangeSteps(std::uint32_t index) {
@@ -78,7 +84,7 @@ TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAndAnEventInput) {
     EXPECT_TRUE(lilv_world_ask(bundleWorld(), lilv_plugin_get_uri(plugin),
                                uriNode("http://www.w3.org/1999/02/22-rdf-syntax-ns#type").get(),
                                uriNode(std::string(kLv2) + "InstrumentPlugin").get()));
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 73u);
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 74u);
     for (std::uint32_t i : {68u, 69u}) {
         EXPECT_TRUE(portIs(i, std::string(kLv2) + "AudioPort")) << i;
         EXPECT_TRUE(portIs(i, std::string(kLv2) + "InputPort")) << i;
@@ -94,7 +100,7 @@ TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAndAnEventInput) {
 }
 
 TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtItsTableDefault) {
-    std::vector<float> minimum(73), maximum(73), standard(73);
+    std::vector<float> minimum(74), maximum(74), standard(74);
     lilv_plugin_get_port_ranges_float(bundlePlugin(), minimum.data(), maximum.data(),
                                       standard.data());
     std::set<std::string> symbols;
@@ -108,9 +114,42 @@ TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtItsTableDefault) {
         symbols.insert(symbol);
         EXPECT_EQ(minimum[i], 0.0f);
         EXPECT_EQ(maximum[i], 1.0f);
-        EXPECT_EQ(standard[i], kParamTable[i].defaultValue);
+        // The LFO forms' 0.5 lies between Tri (0.4) and Sqr (0.6); the LFO plays trunc(5 v), Tri.
+        const bool lfoForm = i == param::Lfo1Form || i == param::Lfo2Form;
+        EXPECT_EQ(standard[i], lfoForm ? 0.4f : kParamTable[i].defaultValue);
     }
     EXPECT_EQ(symbols.size(), 68u);
+}
+
+TEST(Lv2Description, EveryChoiceStartsOnOneOfItsPoints) {
+    std::vector<float> standard(74);
+    lilv_plugin_get_port_ranges_float(bundlePlugin(), nullptr, nullptr, standard.data());
+    int ports = 0;
+    for (std::uint32_t i = 0; i < 68; ++i) {
+        const Points points = scalePoints(i);
+        if (points.empty()) continue;
+        ++ports;
+        EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                                [&](const auto& point) { return point.first == standard[i]; }))
+            << kParamTable[i].name << " starts at " << standard[i];
+    }
+    // 7 switches, 13 buttons, 3 tunings, the bend range and the delay time.
+    EXPECT_EQ(ports, 25);
+}
+
+TEST(Lv2Description, ReportsItsLatencyOnAnOutput) {
+    EXPECT_TRUE(portIs(73, std::string(kLv2) + "ControlPort"));
+    EXPECT_TRUE(portIs(73, std::string(kLv2) + "OutputPort"));
+    EXPECT_TRUE(portHasProperty(73, std::string(kLv2) + "reportsLatency"));
+    const LilvNode* designation = nullptr;
+    LilvNodes* designations = lilv_port_get_value(bundlePlugin(), port(73),
+                                                  uriNode(LV2_CORE__designation).get());
+    if (designations && lilv_nodes_size(designations) == 1)
+        designation = lilv_nodes_get_first(designations);
+    ASSERT_NE(designation, nullptr);
+    EXPECT_STREQ(lilv_node_as_uri(designation), LV2_CORE__latency);
+    lilv_nodes_free(designations);
+    EXPECT_EQ(lilv_plugin_get_latency_port_index(bundlePlugin()), 73u);
 }
 
 struct ControlCase {
@@ -119,7 +158,7 @@ struct ControlCase {
     bool enumeration;
     bool toggled;
     int steps;  // pprops:rangeSteps, 0 for none
-    std::vector<std::string> labels;
+    Points points;
 };
 
 class ControlKindTest : public testing::TestWithParam<ControlCase> {};
@@ -130,11 +169,31 @@ TEST_P(ControlKindTest, OffersWhatItsEditorControlOffers) {
               expected.enumeration);
     EXPECT_EQ(portHasProperty(expected.index, std::string(kLv2) + "toggled"), expected.toggled);
     EXPECT_EQ(rangeSteps(expected.index), expected.steps);
-    EXPECT_EQ(scaleLabels(expected.index), expected.labels);
+    EXPECT_EQ(scalePoints(expected.index), expected.points);
+}
+
+// Labels in rising order on the grid k / (n - 1).
+Points onGrid(const std::vector<std::string>& labels) {
+    Points points;
+    for (std::size_t k = 0; k < labels.size(); ++k)
+        points.emplace_back(static_cast<float>(k) / static_cast<float>(labels.size() - 1),
+                            labels[k]);
+    return points;
+}
+
+// "S49,[-24],...,[ 00],...,[+24]" on the grid k / 48.
+Points tuningPoints() {
+    std::vector<std::string> labels;
+    for (int k = 0; k <= 48; ++k) {
+        char label[8] = "00";
+        if (k != 24) std::snprintf(label, sizeof(label), "%+03d", k - 24);
+        labels.push_back(label);
+    }
+    return onGrid(labels);
 }
 
 // The switch strips hold 5 waveforms (160 / 32 pixels), 6 LFO shapes (192 / 32) and 3
-// destinations (72 / 24); each position k of n is k / (n - 1), named by its display text.
+// destinations (72 / 24); each position k of n is k / (n - 1), named by the table's text of it.
 INSTANTIATE_TEST_SUITE_P(
     Lv2, ControlKindTest,
     testing::Values(
@@ -143,19 +202,45 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     false,
                     0,
-                    {"0.000000", "0.250000", "0.500000", "0.750000", "1.000000"}},
+                    {{0.0f, "Rnd"}, {0.25f, "Sin"}, {0.5f, "Tri"}, {0.75f, "Sqr"}, {1.0f, "Saw"}}},
         ControlCase{19,
                     "LfoShape",
                     true,
                     false,
                     0,
-                    {"0.000000", "0.200000", "0.400000", "0.600000", "0.800000", "1.000000"}},
-        ControlCase{26, "LfoDestination", true, false, 0, {"0.000000", "0.500000", "1.000000"}},
-        ControlCase{20, "SyncButton", false, true, 0, {"0.000000", "1.000000"}},
-        ControlCase{41, "MonoButton", false, true, 0, {"0.000000", "1.000000"}},
-        ControlCase{5, "TuningOn49Steps", false, false, 49, {}},
-        ControlCase{3, "BendRangeOn14Steps", false, false, 14, {}},
+                    {{0.0f, "Rnd"},
+                     {0.2f, "Sin"},
+                     {0.4f, "Tri"},
+                     {0.6f, "Sqr"},
+                     {0.8f, "Ramp"},
+                     {1.0f, "Saw"}}},
+        // The table's text repeats the LFO shapes; the oscillators read three destinations.
+        ControlCase{
+            26, "LfoDestination", true, false, 0, {{0.0f, "Pitch"}, {0.5f, "PW"}, {1.0f, "Amp"}}},
+        ControlCase{20, "SyncButton", false, true, 0, {{0.0f, "Off"}, {1.0f, "On"}}},
+        ControlCase{41, "MonoButton", false, true, 0, {{0.0f, "Off"}, {1.0f, "On"}}},
+        ControlCase{5, "TuningOn49Steps", false, false, 49, tuningPoints()},
+        // Thirteen numbers 0..12 for 14 steps: step k bends 12 k / 13 semitones.
+        ControlCase{3,
+                    "BendRangeOn14Steps",
+                    false,
+                    false,
+                    14,
+                    onGrid({"0", "0.92", "1.85", "2.77", "3.69", "4.62", "5.54", "6.46", "7.38",
+                            "8.31", "9.23", "10.15", "11.08", "12"})},
+        // A knob that the delay reads in ten note values, trunc(9 v).
+        ControlCase{53,
+                    "DelayTimeKnob",
+                    false,
+                    false,
+                    0,
+                    onGrid({"1/32", "1/24", "1/16", "1/12", "1/8", "1/6", "1/4", "1/3", "1/2",
+                            "1/1"})},
+        // Five names for six steps, and no reader: no step is named.
+        ControlCase{2, "ModSliderOn6Steps", false, false, 6, {}},
         ControlCase{46, "BandsWithoutControl", false, false, 16, {}},
+        // Note values only while the LFO is synchronised.
+        ControlCase{21, "LfoRateKnob", false, false, 0, {}},
         ControlCase{37, "CutoffKnob", false, false, 0, {}},
         ControlCase{47, "EqSlider", false, false, 0, {}}),
     [](const testing::TestParamInfo<ControlCase>& test) { return std::string(test.param.name); });

@@ -75,11 +75,11 @@ const LilvPlugin* bundlePlugin() {
     return plugin;
 }
 
-Lv2Rig::Lv2Rig() {
+Lv2Rig::Lv2Rig(double sampleRate) {
     const LilvPlugin* plugin = bundlePlugin();
     if (!plugin) return;
     const LV2_Feature* features[] = {urids.mapFeature(), urids.unmapFeature(), nullptr};
-    instance = lilv_plugin_instantiate(plugin, kRate, features);
+    instance = lilv_plugin_instantiate(plugin, sampleRate, features);
     if (!instance) return;
     std::vector<float> defaults(lv2port::kCount);
     lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
@@ -92,6 +92,7 @@ Lv2Rig::Lv2Rig() {
         lilv_instance_connect_port(instance, lv2port::kModulatorLeft + i, audio[i].data());
     }
     lilv_instance_connect_port(instance, lv2port::kEvents, eventBuffer.data());
+    lilv_instance_connect_port(instance, lv2port::kLatency, &latencyPort);
 }
 
 Lv2Rig::~Lv2Rig() {

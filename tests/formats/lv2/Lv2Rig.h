@@ -26,7 +26,7 @@ public:
     static constexpr double kRate = 44100.0;
 
     // Every control port at its default. ready() tells whether lilv made an instance.
-    Lv2Rig();
+    explicit Lv2Rig(double sampleRate = kRate);
     ~Lv2Rig();
 
     Lv2Rig(const Lv2Rig&) = delete;
@@ -34,6 +34,8 @@ public:
 
     bool ready() const { return instance != nullptr; }
     float& control(int index) { return controls[static_cast<std::size_t>(index)]; }
+    // What the instance last wrote to its latency port; -1 before it first ran.
+    float latency() const { return latencyPort; }
     void activate();
 
     // The plan's first `frames` frames in blocks of blockSize: its events at their frames and,
@@ -62,6 +64,7 @@ private:
     LilvInstance* instance = nullptr;
     bool active = false;
     std::vector<float> controls = std::vector<float>(kParamCount);
+    float latencyPort = -1.0f;
     std::vector<float> audio[4];  // modulator left and right, output left and right
     std::vector<std::uint64_t> eventBuffer = std::vector<std::uint64_t>(8192);
 };
