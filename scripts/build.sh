@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds everything: build/ for Linux, build-win32/ for 32-bit Windows.
+# Configures and builds everything: build/ for Linux, build-win32/ and build-win64/ for 32- and
+# 64-bit Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-win32 -j "$(nproc)"
+for arch in i686 x86_64; do
+  folder=build-win32
+  [ "$arch" = x86_64 ] && folder=build-win64
+  cmake -S . -B "$folder" -DCMAKE_TOOLCHAIN_FILE="cmake/$arch-w64-mingw32.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$folder" -j "$(nproc)"
+done
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(nproc)"

@@ -8,11 +8,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libsmf-dev libsndfile1-dev libsamplerate0-dev libebur128-dev
   libx11-dev libpng-dev xvfb xauth xdotool
-  g++-mingw-w64-i686 wine wine32:i386
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
   clang libclang-rt-14-dev
   ardour sox python3 binutils
   libfftw3-dev valgrind calf-plugins mda-lv2 lv2file
   lv2-dev liblilv-dev lilv-utils sordi
+  qtractor jackd2 imagemagick
 )
 
 sudo=""
