@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/windows/HostWindow.h"
@@ -29,6 +29,9 @@ constexpr Point kMonoCentre{288, 240};
 constexpr Point kCutoffCentre{288, 96};
 constexpr Point kBndRngCentre{288, 288};
 constexpr Point kVolumeCentre{664, 288};
+// Off our window: each test starts with the pointer here, so a gesture's first move enters the
+// window and is a move the window is told of.
+constexpr Point kOffTheWindow{kWidth + 100, kHeight + 100};
 
 // Generous, for a loaded machine; nothing relies on it being short.
 constexpr auto kPatience = std::chrono::seconds(10);
@@ -67,29 +70,59 @@ testing::AssertionResult samePicture(const std::vector<std::uint32_t>& shown,
 
 // The system's own mouse input, as a user's hand gives it: it finds the window under the
 // cursor, and the window captures the mouse for the drag.
-void sendMouse(DWORD flags, LONG dx = 0, LONG dy = 0, DWORD data = 0) {
+INPUT mouse(DWORD flags, LONG dx = 0, LONG dy = 0, DWORD data = 0) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dx = dx;
     input.mi.dy = dy;
     input.mi.mouseData = data;
     input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
+    return input;
 }
 
-void moveTo(Point p) {
+INPUT moveTo(Point p) {
     // Absolute positions are in 65536ths of the screen; rounded up, they land on the pixel.
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    sendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (p.x * 65536 + width - 1) / width,
-              (p.y * 65536 + height - 1) / height);
+    return mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (p.x * 65536 + width - 1) / width,
+                 (p.y * 65536 + height - 1) / height);
 }
 
-void sendKey(WORD key, bool down) {
+INPUT key(WORD code, bool down) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
+    input.ki.wVk = code;
     input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof input);
+    return input;
+}
+
+// True when the system queued all of them.
+bool send(std::vector<INPUT> inputs) {
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) ==
+           inputs.size();
+}
+
+// One input of the system's, and the message by which a window of ours is seen to have taken it.
+struct Step {
+    std::string what;
+    std::function<std::vector<INPUT>()> inputs;  // queued together
+    std::function<bool(const HostWindow::Input&)> taken;
+};
+
+Step move(Point p) {
+    return {"a move to " + std::to_string(p.x) + ", " + std::to_string(p.y),
+            [p] { return std::vector<INPUT>{moveTo(p)}; },
+            [p](const HostWindow::Input& input) {
+                return input.message == WM_MOUSEMOVE && input.where.x == p.x &&
+                       input.where.y == p.y;
+            }};
+}
+
+// Taken by a message of ours of that kind with at least those keys (MK_*) held.
+Step sending(const char* what, std::vector<INPUT> inputs, UINT message, WPARAM keys = 0) {
+    return {what, [inputs] { return inputs; },
+            [message, keys](const HostWindow::Input& input) {
+                return input.message == message && (input.keys & keys) == keys;
+            }};
 }
 
 class WinEditor : public testing::Test {
@@ -101,6 +134,7 @@ protected:
         ASSERT_TRUE(rect);
         ASSERT_EQ(rect->right - rect->left, kWidth);
         ASSERT_EQ(rect->bottom - rect->top, kHeight);
+        ASSERT_TRUE(send({moveTo(kOffTheWindow)}));
         std::string error;
         window = HostWindow::create(kWidth, kHeight, error);
         ASSERT_TRUE(window) << error;
@@ -132,8 +166,26 @@ protected:
             plugin->idleEditor();
             if (done()) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            // Back at the next message, or soon for what no message tells, as the screen.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 16, QS_ALLINPUT);
         }
+    }
+
+    // Gives the system a step and idles until a window of ours has taken it, as a hand's next
+    // input comes only after the window has seen the last one: Wine picks the window of a mouse
+    // message as it queues it, so a button going up after a move out of the window must find the
+    // capture already taken.
+    testing::AssertionResult perform(const Step& step) {
+        const std::size_t before = window->inputs().size();
+        if (!send(step.inputs()))
+            return testing::AssertionFailure() << "the system refused " << step.what;
+        if (idleUntil([&] {
+                const std::vector<HostWindow::Input>& inputs = window->inputs();
+                return std::any_of(inputs.begin() + static_cast<std::ptrdiff_t>(before),
+                                   inputs.end(), step.taken);
+            }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "no window of ours took " << step.what;
     }
 
     std::vector<std::uint32_t> drawing() {
@@ -200,31 +252,37 @@ TEST_F(WinEditor, ClosingTakesItsWindowAndOpeningAgainShowsWhatChanged) {
     EXPECT_TRUE(showsItsDrawing());
 }
 
-// One input of the system's each: the window takes it before the next comes, as it does from a
-// hand (Wine picks the window of a mouse message as it is queued, so a button going up after a
-// move out of the window must find the capture already taken).
-using Step = std::function<void()>;
+std::vector<Step> click(Point p) {
+    return {move(p),
+            sending("the button going down", {mouse(MOUSEEVENTF_LEFTDOWN)}, WM_LBUTTONDOWN),
+            sending("the button going up", {mouse(MOUSEEVENTF_LEFTUP)}, WM_LBUTTONUP)};
+}
 
-std::vector<Step> click(Point p, bool withControl = false) {
-    std::vector<Step> steps{[p] { moveTo(p); }};
-    if (withControl) steps.push_back([] { sendKey(VK_CONTROL, true); });
-    steps.push_back([] { sendMouse(MOUSEEVENTF_LEFTDOWN); });
-    steps.push_back([] { sendMouse(MOUSEEVENTF_LEFTUP); });
-    if (withControl) steps.push_back([] { sendKey(VK_CONTROL, false); });
-    return steps;
+// Ctrl goes in with the button, not before it: each move has Wine warp the X server's pointer,
+// and when X's report of that comes in, a moment later, Wine takes its keys' state from X's
+// keyboard, which never had Ctrl down. A mouse message keeps the modifiers it was queued with.
+std::vector<Step> controlClick(Point p) {
+    return {move(p),
+            sending("the button going down with Ctrl",
+                    {key(VK_CONTROL, true), mouse(MOUSEEVENTF_LEFTDOWN)}, WM_LBUTTONDOWN,
+                    MK_LBUTTON | MK_CONTROL),
+            sending("the button and Ctrl going up",
+                    {mouse(MOUSEEVENTF_LEFTUP), key(VK_CONTROL, false)}, WM_LBUTTONUP)};
 }
 
 std::vector<Step> drag(Point from, Point to) {
     const Point halfway{(from.x + to.x) / 2, (from.y + to.y) / 2};
-    return {[from] { moveTo(from); }, [] { sendMouse(MOUSEEVENTF_LEFTDOWN); },
-            [halfway] { moveTo(halfway); }, [to] { moveTo(to); },
-            [] { sendMouse(MOUSEEVENTF_LEFTUP); }};
+    return {move(from),
+            sending("the button going down", {mouse(MOUSEEVENTF_LEFTDOWN)}, WM_LBUTTONDOWN),
+            move(halfway), move(to),
+            sending("the button going up", {mouse(MOUSEEVENTF_LEFTUP)}, WM_LBUTTONUP)};
 }
 
 std::vector<Step> wheel(Point p, int notches) {
-    return {[p] { moveTo(p); }, [notches] {
-                sendMouse(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(notches * WHEEL_DELTA));
-            }};
+    return {move(p),
+            sending("the wheel",
+                    {mouse(MOUSEEVENTF_WHEEL, 0, 0, static_cast<DWORD>(notches * WHEEL_DELTA))},
+                    WM_MOUSEWHEEL)};
 }
 
 struct Gesture {
@@ -239,7 +297,7 @@ struct Gesture {
 const Gesture kGestures[] = {
     {"ClickTurnsMonoOn", kMono, 0.0f, click(kMonoCentre), 1.0f, kMonoCentre},
     {"ClickTurnsMonoOff", kMono, 1.0f, click(kMonoCentre), 0.0f, kMonoCentre},
-    {"ControlClickPutsTheDefaultBack", kCutoff, 0.25f, click(kCutoffCentre, true), 1.0f,
+    {"ControlClickPutsTheDefaultBack", kCutoff, 0.25f, controlClick(kCutoffCentre), 1.0f,
      kCutoffCentre},
     // 50 pixels down of the 200 that sweep the whole range.
     {"DragDownTurnsAKnob", kCutoff, 1.0f,
@@ -260,10 +318,7 @@ TEST_P(WinEditorGesture, ReachesTheParameterAsOneEdit) {
     plugin->setParameter(gesture.index, gesture.from);
     ASSERT_TRUE(showsItsDrawing());
     const std::vector<std::uint32_t> before = window->screen();
-    for (const Step& step : gesture.steps) {
-        step();
-        window->processMessages();
-    }
+    for (const Step& step : gesture.steps) ASSERT_TRUE(perform(step));
     ASSERT_TRUE(idleUntil([this] { return !plugin->endEdits().empty(); }))
         << "no end of an edit; begin-edits heard: " << plugin->beginEdits().size();
     EXPECT_EQ(plugin->beginEdits(), std::vector<VstInt32>{gesture.index});

@@ -49,6 +49,9 @@ HWND HostWindow::child() const { return GetWindow(hwnd, GW_CHILD); }
 void HostWindow::processMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if ((message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) ||
+            (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST))
+            taken.push_back({message.hwnd, message.message, message.wParam, message.pt});
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

@@ -11,6 +11,14 @@
 // No window manager runs under Xvfb, so window, client and screen coordinates are the same.
 class HostWindow {
 public:
+    // A mouse or keyboard message as our message loop dispatched it.
+    struct Input {
+        HWND window;
+        UINT message;
+        WPARAM keys;  // a mouse message's buttons and modifiers (MK_*) in the low word
+        POINT where;  // the cursor on the screen as the system queued the message
+    };
+
     // Null with the reason in error when the window cannot be made.
     static std::unique_ptr<HostWindow> create(int width, int height, std::string& error);
     ~HostWindow();
@@ -23,6 +31,9 @@ public:
     HWND child() const;
     // Dispatches every message waiting for this thread's windows.
     void processMessages();
+    // The mouse and keyboard messages dispatched so far, oldest first: what tells that a window of
+    // ours has taken an input.
+    const std::vector<Input>& inputs() const { return taken; }
     // What the screen shows of our client area, as 0xRRGGBB, top row first; empty when the
     // screen cannot be read.
     std::vector<std::uint32_t> screen() const;
@@ -35,4 +46,5 @@ private:
     HWND hwnd;
     int width;
     int height;
+    std::vector<Input> taken;
 };
