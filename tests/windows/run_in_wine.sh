@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs a program of the Windows build under Wine for CTest, in a prefix of the build tree.
-#   run_in_wine.sh PREFIX --create
-#       makes the 32-bit prefix, unless one made by this Wine is there already
-#   run_in_wine.sh PREFIX [--display] [--timeout SECONDS] [--need FILE]... -- PROGRAM [ARG]...
+# Runs a program of a Windows build under Wine for CTest, in a prefix of the build tree.
+#   run_in_wine.sh PREFIX [--arch win32|win64] --create
+#       makes the prefix (32-bit unless --arch says otherwise), unless one made by this Wine is
+#       there already
+#   run_in_wine.sh PREFIX [--arch win32|win64] [--display] [--timeout SECONDS] [--need FILE]...
+#       -- PROGRAM [ARG]...
 #       runs PROGRAM (with an X server of its own for --display) and exits with its status;
 #       PROGRAM writes its status into the file MARLUNE_WINE_STATUS names, or it has failed
 # Every run ends the prefix's wineserver, so the next starts afresh and Wine's desktop never
@@ -14,17 +16,26 @@ fail() {
     exit 1
 }
 
-[ $# -ge 2 ] || fail "usage: run_in_wine.sh PREFIX --create | [OPTION]... -- PROGRAM [ARG]..."
+[ $# -ge 2 ] || fail "usage: run_in_wine.sh PREFIX [--arch ARCH] --create | [OPTION]... -- PROGRAM [ARG]..."
 prefix=$1
 shift
-export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+arch=win32
+if [ "$1" = --arch ]; then
+    arch=$2
+    shift 2
+fi
+case $arch in
+    win32 | win64) ;;
+    *) fail "unknown architecture $arch (win32 or win64)" ;;
+esac
+export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=-all
 # Neither the .NET nor the HTML engine is installed into the prefix, nor asked for.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 ready=$prefix/.marlune-ready
 
 for tool in wine wineboot wineserver; do
     command -v $tool >/dev/null ||
-        fail "$tool is not installed (on Debian: apt-get install wine wine32:i386)"
+        fail "$tool is not installed (on Debian: apt-get install wine wine32:i386 wine64)"
 done
 version=$(wine --version)
 
@@ -61,12 +72,13 @@ done
 [ $# -ge 2 ] || fail "no program given"
 shift
 
-[ -f "$ready" ] || fail "no Wine prefix at $prefix: the windows.wineprefix test makes it"
+[ -f "$ready" ] || fail "no Wine prefix at $prefix: the windows.wineprefix or windows64.wineprefix test makes it"
 for file in "$1" "${needed[@]}"; do
-    [ -f "$file" ] || fail "$file is missing: the Windows cross build comes first,
+    [ -f "$file" ] || fail "$file is missing: the Windows cross builds come first,
   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake
-  cmake --build build-win32 -j
-(a cross build elsewhere is named to the Linux build by -DMARLUNE_WIN32_BUILD=FOLDER)"
+  cmake -S . -B build-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
+  and cmake --build each (scripts/build.sh does all this; a cross build elsewhere is named to
+  the Linux build by -DMARLUNE_WIN32_BUILD=FOLDER or -DMARLUNE_WIN64_BUILD=FOLDER)"
 done
 
 # The program writes its status into this file as it ends: a crash never passes for success.

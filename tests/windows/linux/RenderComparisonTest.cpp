@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,12 +31,14 @@ protected:
 
 TEST_P(RenderComparison, WineRenderMatchesTheLinuxRender) {
     const RenderScenario& scenario = GetParam();
-    const std::filesystem::path wineFile =
-        std::filesystem::path(WINE_RENDERS) / renderFileName(scenario);
+    // The folder of the Windows build whose renders are compared: 32- or 64-bit.
+    const char* renders = std::getenv("MARLUNE_WINE_RENDERS");
+    ASSERT_NE(renders, nullptr) << "MARLUNE_WINE_RENDERS names no folder of Wine renders";
+    const std::filesystem::path wineFile = std::filesystem::path(renders) / renderFileName(scenario);
     std::vector<float> wine;
     std::string error;
     ASSERT_TRUE(RawFile::readFloats(wineFile, wine, error))
-        << error << " (the windows.render test writes it under Wine)";
+        << error << " (the windows.render or windows64.render test writes it under Wine)";
 
     PluginCopy copy(MARLUNE_PLUGIN_PATH);
     auto plugin = copy.load();
