@@ -3,10 +3,16 @@
 # audio inputs of a MIDI track whose plug-in plays a chord progression; the master bus is exported
 # and measured. Two more exports, one without the chords and one without the voice, show that the
 # sound is the plug-in's, shaped by the routed voice. PLUGIN is the Linux VST module or the LV2
-# bundle (a folder ending in .lv2), which Ardour then loads by its URI.
+# bundle (a folder ending in .lv2), which Ardour then loads by its URI. --recipe builds the MIDI
+# track as one of the README's recipes does (play_in_session.lua lists them).
 set -uo pipefail
 
-usage="usage: play_in_session.sh PLUGIN.so|BUNDLE.lv2 VOICE.wav CHORDS.mid"
+usage="usage: play_in_session.sh [--recipe direct|above-fader|instrument] PLUGIN.so|BUNDLE.lv2 VOICE.wav CHORDS.mid"
+recipe=direct
+if [ "${1:-}" = --recipe ]; then
+  recipe="${2:?$usage}"
+  shift 2
+fi
 plugin="${1:?$usage}"
 voice_source="${2:?$usage}"
 chords_source="${3:?$usage}"
@@ -128,7 +134,7 @@ run_lua() {
     [ "$status" -ne 0 ] && fail "ardour7-lua ($mode) $(explain_status "$status")"
     fail "ardour7-lua ($mode) stopped before the end of the script"
   fi
-  grep -v '^DONE ' "$log" | grep -E '^(plug-in|regions|exporting)' | sed 's/^/   /'
+  grep -v '^DONE ' "$log" | grep -E '^(recipe|routing|plug-in|regions|exporting)' | sed 's/^/   /'
 }
 
 voice="$scratch/voice.wav"
@@ -136,9 +142,9 @@ limited 60 sox "$voice_source" -r 44100 -c 1 -e floating-point -b 32 "$voice" ||
   fail "sox cannot convert $voice_source to 44.1 kHz mono"
 
 name="marlune"
-echo "== creating the session"
+echo "== creating the session ($recipe)"
 mkdir -p "$scratch/pristine"
-run_lua "$scratch/create.log" create "$scratch/pristine/$name" "$name" "$kind" "$plugin_id"
+run_lua "$scratch/create.log" create "$scratch/pristine/$name" "$name" "$kind" "$plugin_id" "$recipe"
 
 seconds=4.5  # the chord progression (8 beats at the session's 120 BPM) and its release
 frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 }')
