@@ -4,7 +4,9 @@
 #   TYPE|NAME|AUDIO_IN:AUDIO_OUT|MIDI_IN:MIDI_OUT|CONTROL_IN:CONTROL_OUT|FLAGS|PATH|INDEX|ID
 set -uo pipefail
 
-plugin="${1:?usage: scan_with_qtractor.sh PLUGIN.so}"
+# TYPE is the scanner's name of the plug-in's format: VST (the default) or CLAP.
+plugin="${1:?usage: scan_with_qtractor.sh PLUGIN.so|PLUGIN.clap [TYPE]}"
+kind="${2:-VST}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 [ -f "$plugin" ] || fail "no plug-in at $plugin"
@@ -25,7 +27,7 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config"
 
 path="$(cd "$(dirname "$plugin")" && pwd)/$(basename "$plugin")"
 # The scanner reads one TYPE:PATH request a line and answers each until its input ends.
-echo "VST:$path" | timeout -k 5 60 "$scanner" >"$scratch/scan.out" 2>"$scratch/scan.err"
+echo "$kind:$path" | timeout -k 5 60 "$scanner" >"$scratch/scan.out" 2>"$scratch/scan.err"
 status=$?
 [ "$status" -eq 0 ] || { cat "$scratch/scan.err" >&2; fail "the scanner exited with status $status"; }
 lines=$(grep -c '|' "$scratch/scan.out")
@@ -38,7 +40,7 @@ problems=0
 expect() {
   if [ "$2" = "$3" ]; then echo "ok: $1 is $3"; else echo "FAIL: $1 is '$2', expected '$3'" >&2; problems=$((problems + 1)); fi
 }
-expect "the type" "$type" VST
+expect "the type" "$type" "$kind"
 expect "the name" "$name" Marlune
 expect "audio inputs:outputs" "$audio" 2:2
 expect "MIDI inputs:outputs" "$midi" 1:0

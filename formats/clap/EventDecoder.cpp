@@ -1,0 +1,107 @@
+// Events are copied out before they are read: hosts pack their lists, so a record may sit at any
+// four-byte boundary.
+#include "formats/clap/EventDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "formats/clap/ParameterFace.h"
+
+namespace {
+
+constexpr std::uint8_t kNoteOff = 0x80;
+constexpr std::uint8_t kNoteOn = 0x90;
+constexpr std::uint8_t kProgramChange = 0xC0;
+constexpr std::uint8_t kSystem = 0xF0;
+constexpr std::int16_t kOurPort = 0;
+
+template <typename Event>
+bool copyOut(const clap_event_header_t* header, Event& event) {
+    if (header->size < sizeof(Event)) return false;
+    std::memcpy(&event, header, sizeof(Event));
+    return true;
+}
+
+bool validKey(std::int16_t key) { return key >= 0 && key < 128; }
+
+// A wildcard channel (-1) is channel 1: the engine plays every channel alike.
+bool channelByte(std::int16_t channel, std::uint8_t& byte) {
+    if (channel < -1 || channel > 15) return false;
+    byte = static_cast<std::uint8_t>(channel < 0 ? 0 : channel);
+    return true;
+}
+
+std::uint8_t velocityByte(double velocity) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(velocity, 0.0, 1.0) * 127.0));
+}
+
+bool decodeNote(const clap_event_header_t* header, DecodedEvent& out) {
+    clap_event_note_t note;
+    std::uint8_t channel = 0;
+    if (!copyOut(header, note) || note.port_index != kOurPort || !validKey(note.key) ||
+        !channelByte(note.channel, channel))
+        return false;
+    out.kind = DecodedEvent::Kind::Midi;
+    out.midi[1] = static_cast<std::uint8_t>(note.key);
+    if (header->type == CLAP_EVENT_NOTE_ON) {
+        if (std::isnan(note.velocity)) return false;
+        // Velocity 0 stays a note off, as in MIDI: Qtractor turns MIDI's note-offs by velocity 0
+        // into such note-ons. A quieter touch than 1/127 still sounds.
+        out.midi[0] = static_cast<std::uint8_t>(kNoteOn | channel);
+        out.midi[2] =
+            note.velocity > 0.0 ? std::max<std::uint8_t>(velocityByte(note.velocity), 1) : 0;
+        return true;
+    }
+    // A note off or a choke: the engine's voices release either way.
+    out.midi[0] = static_cast<std::uint8_t>(kNoteOff | channel);
+    out.midi[2] = std::isnan(note.velocity) ? 0 : velocityByte(note.velocity);
+    return true;
+}
+
+bool decodeMidi(const clap_event_header_t* header, DecodedEvent& out) {
+    clap_event_midi_t midi;
+    if (!copyOut(header, midi) || midi.port_index != static_cast<std::uint16_t>(kOurPort))
+        return false;
+    const std::uint8_t status = midi.data[0];
+    if (status < kNoteOff || status >= kSystem) return false;
+    if ((status & 0xF0) == kProgramChange) {
+        out.kind = DecodedEvent::Kind::ProgramChange;
+        out.program = midi.data[1] & 0x7F;
+        return true;
+    }
+    out.kind = DecodedEvent::Kind::Midi;
+    std::memcpy(out.midi, midi.data, sizeof(out.midi));
+    return true;
+}
+
+bool decodeParameter(const clap_event_header_t* header, DecodedEvent& out) {
+    clap_event_param_value_t event;
+    if (!copyOut(header, event) || !ParameterFace::valid(event.param_id) || std::isnan(event.value))
+        return false;
+    out.kind = DecodedEvent::Kind::Parameter;
+    out.param = event.param_id;
+    out.value = event.value;
+    return true;
+}
+
+}  // namespace
+
+bool decodeEvent(const clap_event_header_t* header, DecodedEvent& out) {
+    if (!header || header->size < sizeof(clap_event_header_t) ||
+        header->space_id != CLAP_CORE_EVENT_SPACE_ID)
+        return false;
+    out.time = header->time;
+    switch (header->type) {
+    case CLAP_EVENT_NOTE_ON:
+    case CLAP_EVENT_NOTE_OFF:
+    case CLAP_EVENT_NOTE_CHOKE: return decodeNote(header, out);
+    case CLAP_EVENT_MIDI: return decodeMidi(header, out);
+    case CLAP_EVENT_PARAM_VALUE: return decodeParameter(header, out);
+    case CLAP_EVENT_TRANSPORT:
+        out.kind = DecodedEvent::Kind::Transport;
+        return copyOut(header, out.transport);
+    // Expressions, modulation, gestures, system exclusive and MIDI 2: nothing the engine takes.
+    default: return false;
+    }
+}
