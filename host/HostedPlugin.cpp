@@ -63,18 +63,12 @@ VstIntPtr HostedPlugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr valu
 void HostedPlugin::open() { dispatch(effOpen); }
 
 void HostedPlugin::setSampleRate(float rate) {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        sampleRate = rate;
-    }
+    sampleRate = rate;
     dispatch(effSetSampleRate, 0, 0, nullptr, rate);
 }
 
 void HostedPlugin::setBlockSize(int frames) {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        blockSize = frames;
-    }
+    blockSize = frames;
     dispatch(effSetBlockSize, 0, frames);
 }
 
@@ -172,10 +166,7 @@ void HostedPlugin::process(float** inputs, float** outputs, int frames) {
     instance->processReplacing(instance, inputs, outputs, frames);
 }
 
-void HostedPlugin::setTimeInfo(std::optional<VstTimeInfo> info) {
-    std::lock_guard<std::mutex> guard(lock);
-    timeInfo = info;
-}
+void HostedPlugin::setTimeInfo(std::optional<VstTimeInfo> info) { timeInfo = info; }
 
 std::vector<AutomationEvent> HostedPlugin::automations() {
     std::lock_guard<std::mutex> guard(lock);
@@ -192,20 +183,11 @@ std::vector<VstInt32> HostedPlugin::endEdits() {
     return endEditIndices;
 }
 
-int HostedPlugin::wantMidiRequests() {
-    std::lock_guard<std::mutex> guard(lock);
-    return wantMidiCount;
-}
+int HostedPlugin::wantMidiRequests() { return wantMidiCount; }
 
-int HostedPlugin::timeInfoRequests() {
-    std::lock_guard<std::mutex> guard(lock);
-    return timeInfoCount;
-}
+int HostedPlugin::timeInfoRequests() { return timeInfoCount; }
 
-VstIntPtr HostedPlugin::lastTimeInfoFlags() {
-    std::lock_guard<std::mutex> guard(lock);
-    return timeInfoFlags;
-}
+VstIntPtr HostedPlugin::lastTimeInfoFlags() { return timeInfoFlags; }
 
 VstIntPtr HostedPlugin::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                      VstIntPtr value, void* ptr, float opt) {
@@ -225,40 +207,28 @@ VstIntPtr HostedPlugin::answer(VstInt32 opcode, VstInt32 index, VstIntPtr value,
     switch (opcode) {
     case audioMasterVersion: return options.hostVersion;
     case audioMasterCurrentId: return instance ? instance->uniqueID : 0;
-    case audioMasterGetSampleRate: {
-        std::lock_guard<std::mutex> guard(lock);
-        return std::lround(sampleRate);
-    }
-    case audioMasterGetBlockSize: {
-        std::lock_guard<std::mutex> guard(lock);
-        return blockSize;
-    }
-    case audioMasterGetTime: {
-        std::lock_guard<std::mutex> guard(lock);
+    case audioMasterGetSampleRate: return std::lround(sampleRate.load());
+    case audioMasterGetBlockSize: return blockSize;
+    case audioMasterGetTime:
         ++timeInfoCount;
         timeInfoFlags = value;
         return timeInfo ? reinterpret_cast<VstIntPtr>(&*timeInfo) : 0;
-    }
-    case audioMasterWantMidi: {
-        std::lock_guard<std::mutex> guard(lock);
+    case audioMasterWantMidi:
         ++wantMidiCount;
         return 1;
-    }
-    case audioMasterAutomate: {
-        std::lock_guard<std::mutex> guard(lock);
-        automationEvents.push_back({index, opt});
+    case audioMasterAutomate:
+        if (options.recordRequests) {
+            std::lock_guard<std::mutex> guard(lock);
+            automationEvents.push_back({index, opt});
+        }
         return 0;
-    }
-    case audioMasterBeginEdit: {
-        std::lock_guard<std::mutex> guard(lock);
-        beginEditIndices.push_back(index);
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit:
+        if (options.recordRequests) {
+            std::lock_guard<std::mutex> guard(lock);
+            (opcode == audioMasterBeginEdit ? beginEditIndices : endEditIndices).push_back(index);
+        }
         return 1;
-    }
-    case audioMasterEndEdit: {
-        std::lock_guard<std::mutex> guard(lock);
-        endEditIndices.push_back(index);
-        return 1;
-    }
     case audioMasterGetVendorString:
     case audioMasterGetProductString:
         if (!ptr) return 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@
 
 struct HostOptions {
     VstIntPtr hostVersion = 2400;  // the answer to audioMasterVersion
+    // Whether automation and edit calls are recorded for automations(), beginEdits() and
+    // endEdits(). Recording locks and grows a list: a live host turns it off, since the plug-in
+    // automates from its audio thread when a MIDI controller moves a parameter.
+    bool recordRequests = true;
 };
 
 struct AutomationEvent {
@@ -83,7 +88,8 @@ public:
     // empty when the plug-in cannot give them.
     std::vector<std::uint32_t> editorPixels(int& width, int& height);
 
-    // The record audioMasterGetTime answers with; none makes it answer 0.
+    // The record audioMasterGetTime answers with; none makes it answer 0. Set on the thread that
+    // calls process, between blocks: the plug-in reads it there, and nothing locks it.
     void setTimeInfo(std::optional<VstTimeInfo> info);
 
     // What the plug-in asked of the host so far.
@@ -109,15 +115,16 @@ private:
     // The list handed to effProcessEvents, valid until the next call.
     VstEventList eventList;
 
-    // The plug-in may call back from any thread: what the callback reads or records is locked.
-    std::mutex lock;
-    float sampleRate = 44100.0f;
-    VstInt32 blockSize = 1024;
+    // The plug-in may call back from any thread, its audio thread among them: what the callback
+    // answers or counts is atomic, and only the recorded lists are locked.
+    std::atomic<float> sampleRate{44100.0f};
+    std::atomic<VstInt32> blockSize{1024};
     std::optional<VstTimeInfo> timeInfo;
+    std::atomic<int> wantMidiCount{0};
+    std::atomic<int> timeInfoCount{0};
+    std::atomic<VstIntPtr> timeInfoFlags{0};
+    std::mutex lock;
     std::vector<AutomationEvent> automationEvents;
     std::vector<VstInt32> beginEditIndices;
     std::vector<VstInt32> endEditIndices;
-    int wantMidiCount = 0;
-    int timeInfoCount = 0;
-    VstIntPtr timeInfoFlags = 0;
 };
