@@ -12,7 +12,7 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 all_targets=(chunk_fuzz midi_fuzz settings_fuzz audio_input_fuzz preset_file_fuzz midi_file_fuzz
-  clap_state_fuzz)
+  clap_state_fuzz vst3_state_fuzz)
 
 seconds=5
 long=0

@@ -1,0 +1,116 @@
+// The block is cut only where a point falls, so a block without points reaches the engine
+// whole, as a VST host's block does, and renders the same samples.
+#include "formats/vst3/BlockProcessor.h"
+
+#include <algorithm>
+
+#include "formats/vst3/ParameterIds.h"
+
+namespace vst3 {
+
+namespace {
+
+float* channelOf(const AudioBusBuffers* busses, int32 count, int channel) {
+    if (!busses || count < 1 || busses[0].numChannels <= channel || !busses[0].channelBuffers32)
+        return nullptr;
+    return busses[0].channelBuffers32[channel];
+}
+
+}  // namespace
+
+void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, double sampleRate) {
+    engine = &instance;
+    output = data.outputParameterChanges;
+    const int32 frames = std::max<int32>(data.numSamples, 0);
+    // Controllers before notes of the same frame: they read the queues first.
+    midi.start(frames);
+    points.read(data.inputParameterChanges, frames, midi);
+    midi.readEvents(data.inputEvents);
+    midi.sort();
+    time.begin(data.processContext, sampleRate);
+    takeChannels(data);
+
+    int32 from = 0;
+    for (int p = 0; p < points.size();) {
+        const int32 at = points[p].offset;
+        runStretch(from, at);
+        from = at;
+        for (; p < points.size() && points[p].offset == at; ++p) apply(points[p]);
+    }
+    runStretch(from, frames);
+    if (frames == 0) {
+        // No audio: the engine keeps the block's MIDI for the start of the next one.
+        midi.fill(events, 0, 1);
+        engine->dispatch(effProcessEvents, 0, 0, events.list());
+    }
+    engine = nullptr;
+    output = nullptr;
+    stretchTime = nullptr;
+}
+
+void BlockProcessor::takeChannels(const ProcessData& data) {
+    substituted = false;
+    for (int c = 0; c < 2; ++c) {
+        hostInputs[c] = channelOf(data.inputs, data.numInputs, c);
+        hostOutputs[c] = channelOf(data.outputs, data.numOutputs, c);
+        substituted = substituted || !hostInputs[c] || !hostOutputs[c];
+    }
+}
+
+void BlockProcessor::runStretch(int32 from, int32 to) {
+    const int32 piece = substituted ? kScratchFrames : to - from;
+    for (int32 start = from; start < to; start += piece)
+        runPiece(start, std::min(to, start + piece));
+}
+
+void BlockProcessor::runPiece(int32 from, int32 to) {
+    const int32 frames = to - from;
+    float* inputs[2];
+    float* outputs[2];
+    for (int c = 0; c < 2; ++c) {
+        if (hostInputs[c]) {
+            inputs[c] = hostInputs[c] + from;
+        } else {
+            std::fill_n(silence[c].begin(), frames, 0.0f);
+            inputs[c] = silence[c].data();
+        }
+        outputs[c] = hostOutputs[c] ? hostOutputs[c] + from : discarded[c].data();
+    }
+    midi.fill(events, from, to);
+    stretchStart = from;
+    stretchTime = time.at(from);
+    engine->dispatch(effProcessEvents, 0, 0, events.list());
+    AEffect* effect = engine->effect();
+    effect->processReplacing(effect, inputs, outputs, frames);
+}
+
+void BlockProcessor::apply(const ParameterPoint& point) {
+    if (isEngineParam(point.id)) {
+        // Clamped before it is narrowed, as the engine would clamp it: no float overflows.
+        engine->setParameter(static_cast<VstInt32>(point.id),
+                             static_cast<float>(std::clamp(point.value, 0.0, 1.0)));
+        return;
+    }
+    const std::optional<int> program = programAt(point.value);
+    if (!program) return;
+    engine->dispatch(effSetProgram, 0, *program);
+    // The program set every value: the host's controls follow.
+    report(kProgramParamId, programValue(*program), point.offset);
+    for (VstInt32 i = 0; i < kParamCount; ++i)
+        report(static_cast<ParamID>(i), engine->getParameter(i), point.offset);
+}
+
+void BlockProcessor::engineAutomated(VstInt32 index) {
+    if (engine && index >= 0 && index < kParamCount)
+        report(static_cast<ParamID>(index), engine->getParameter(index), stretchStart);
+}
+
+void BlockProcessor::report(ParamID id, ParamValue value, int32 offset) {
+    if (!output) return;
+    int32 queueIndex = 0;
+    int32 pointIndex = 0;
+    if (IParamValueQueue* queue = output->addParameterData(id, queueIndex))
+        queue->addPoint(offset, value, pointIndex);
+}
+
+}  // namespace vst3

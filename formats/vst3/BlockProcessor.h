@@ -1,0 +1,52 @@
+// One host block through the engine, as a VST host hands the engine its blocks: cut at the
+// frames where parameter points fall, each stretch given its MIDI, its time and its audio, the
+// points applied between stretches. What the engine changes itself (mapped MIDI controllers, a
+// program change) goes back to the host as output parameter changes. Allocates nothing.
+#pragma once
+
+#include <array>
+
+#include "formats/lv2/EngineInstance.h"
+#include "formats/lv2/FixedEventList.h"
+#include "formats/vst3/BlockMidi.h"
+#include "formats/vst3/ContextTime.h"
+#include "formats/vst3/ParameterPoints.h"
+#include "formats/vst3/interfaces/AudioProcessor.h"
+
+namespace vst3 {
+
+class BlockProcessor {
+public:
+    // A stretch without the host's buffers runs in pieces of this many frames on our own.
+    static constexpr int32 kScratchFrames = 1024;
+
+    void process(const EngineInstance& engine, ProcessData& data, double sampleRate);
+
+    // The engine's host calls while a stretch runs: the stretch's time, and a parameter the
+    // engine set, told to the host at the stretch's first frame.
+    const VstTimeInfo* timeInfo() const { return stretchTime; }
+    void engineAutomated(VstInt32 index);
+
+private:
+    void takeChannels(const ProcessData& data);
+    void runStretch(int32 from, int32 to);
+    void runPiece(int32 from, int32 to);
+    void apply(const ParameterPoint& point);
+    void report(ParamID id, ParamValue value, int32 offset);
+
+    BlockMidi midi;
+    ParameterPoints points;
+    FixedEventList events;
+    ContextTime time;
+    const EngineInstance* engine = nullptr;  // while a block runs
+    IParameterChanges* output = nullptr;
+    const VstTimeInfo* stretchTime = nullptr;
+    int32 stretchStart = 0;
+    float* hostInputs[2] = {};
+    float* hostOutputs[2] = {};
+    bool substituted = false;
+    std::array<float, kScratchFrames> silence[2]{};
+    std::array<float, kScratchFrames> discarded[2]{};
+};
+
+}  // namespace vst3

@@ -1,0 +1,12 @@
+// The system window that an engine's open editor made inside the host's window.
+#pragma once
+
+#include "formats/lv2/EngineInstance.h"
+
+namespace vst3 {
+
+// An HWND on Windows, an X11 window id on Linux; null while the editor is closed or when it
+// fell back to a window in memory (no display, no such parent).
+void* editorWindowOf(const EngineInstance& engine);
+
+}  // namespace vst3

@@ -1,0 +1,169 @@
+// The editor's view in a real X server, opened as a VST3 host opens it: inside the host's window
+// it shows what the VST build's editor draws, it idles on the host's run loop only, its controls
+// follow the host's values, and a drag reaches the host as beginEdit, performEdit and endEdit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "cli/X11HostWindow.h"
+#include "engine/ParamDef.h"
+#include "formats/vst3/interfaces/PlugView.h"
+#include "host/HostedPlugin.h"
+#include "tests/formats/vst3/Vst3Rig.h"
+#include "tests/xwindow/Xdotool.h"
+
+using namespace vst3;
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 344;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// The host's frame around the view, with the run loop hosts offer through it: timers only fire
+// when the test says so, as a host's loop fires them on its user-interface thread.
+class HostFrame : public ComObject<IPlugFrame, Linux::IRunLoop> {
+public:
+    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, int) override {
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override {
+        return kNotImplemented;
+    }
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, uint64 milliseconds) override {
+        timers.push_back({handler, milliseconds});
+        return kResultOk;
+    }
+    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override {
+        std::erase_if(timers, [&](const Timer& timer) { return timer.handler == handler; });
+        return kResultOk;
+    }
+    void fire() {
+        for (const Timer& timer : std::vector<Timer>(timers)) timer.handler->onTimer();
+    }
+
+    struct Timer {
+        Linux::ITimerHandler* handler;
+        uint64 milliseconds;
+    };
+    std::vector<Timer> timers;
+};
+
+class Vst3Editor : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        window = X11HostWindow::create(kWidth, kHeight, "Marlune VST3 under test", error);
+        ASSERT_TRUE(window) << error;
+        ASSERT_TRUE(window->waitUntilMapped(kPatience));
+        vst = HostedPlugin::load(MARLUNE_PLUGIN_PATH, error);
+        ASSERT_TRUE(vst) << error;
+        vst->open();
+        ASSERT_TRUE(vst->openEditor(nullptr));  // offscreen: the drawing to compare with
+        ASSERT_TRUE(rig.ready());
+        view = ComPtr<IPlugView>(rig.edit().createView("editor"));
+        ASSERT_TRUE(view);
+        ASSERT_EQ(view->setFrame(frame.get()), kResultOk);
+        ASSERT_EQ(view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    }
+
+    void TearDown() override {
+        if (view) {
+            view->removed();
+            view->setFrame(nullptr);
+        }
+        if (vst) vst->closeEditor();
+    }
+
+    bool idleUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        for (;;) {
+            window->processEvents();
+            frame->fire();
+            vst->idleEditor();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    }
+
+    // Idles until the screen shows what the VST build's editor has drawn.
+    bool showsTheVstDrawing() {
+        return idleUntil([this] {
+            int w = 0, h = 0;
+            const std::vector<std::uint32_t> drawn = vst->editorPixels(w, h);
+            const std::vector<std::uint32_t> shown = window->pixels();
+            if (drawn.empty() || shown.size() != drawn.size()) return false;
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                if ((drawn[i] & 0xFFFFFF) != (shown[i] & 0xFFFFFF)) return false;
+            return true;
+        });
+    }
+
+    std::unique_ptr<X11HostWindow> window;
+    std::unique_ptr<HostedPlugin> vst;
+    Vst3Rig rig;
+    ComPtr<HostFrame> frame = ComPtr<HostFrame>::make();
+    ComPtr<IPlugView> view;
+};
+
+TEST_F(Vst3Editor, ShowsTheEditorInTheHostsWindowIdledByItsRunLoop) {
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right - size.left, kWidth);
+    EXPECT_EQ(size.bottom - size.top, kHeight);
+    EXPECT_EQ(view->canResize(), kResultFalse);
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+    ASSERT_EQ(frame->timers.size(), 1u);
+    EXPECT_EQ(frame->timers[0].milliseconds, 16u);
+    EXPECT_TRUE(showsTheVstDrawing());
+
+    // One editor at a time; removed, the view leaves the run loop.
+    ComPtr<IPlugView> second(rig.edit().createView("editor"));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(frame->timers.empty());
+    EXPECT_EQ(second->setFrame(frame.get()), kResultOk);
+    EXPECT_EQ(second->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(frame->timers.size(), 1u);
+    EXPECT_EQ(second->removed(), kResultOk);
+    EXPECT_TRUE(frame->timers.empty());
+    EXPECT_EQ(view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+}
+
+TEST_F(Vst3Editor, TheHostsValuesMoveItsControls) {
+    ASSERT_TRUE(showsTheVstDrawing());
+    const std::vector<std::uint32_t> before = window->pixels();
+    rig.edit().setParamNormalized(param::Cutoff, 0.0);
+    vst->setParameter(param::Cutoff, 0.0f);
+    EXPECT_TRUE(showsTheVstDrawing());
+    EXPECT_NE(window->pixels(), before);
+    EXPECT_TRUE(rig.handler().edits.empty());  // the host's own change is not sent back to it
+}
+
+TEST_F(Vst3Editor, ADragIsBeginEditPerformEditsAndEndEdit) {
+    ASSERT_TRUE(showsTheVstDrawing());
+    std::vector<Edit>& edits = rig.handler().edits;
+    // The cutoff knob's centre; 50 pixels down of the 200 for the whole range.
+    ASSERT_TRUE(xdotool("mousemove 288 96 mousedown 1 mousemove 288 121 mousemove 288 146"));
+    ASSERT_TRUE(idleUntil([&] { return edits.size() >= 2; }));
+    ASSERT_TRUE(xdotool("mouseup 1"));
+    ASSERT_TRUE(idleUntil([&] { return !edits.empty() && edits.back().kind == Edit::End; }));
+    EXPECT_EQ(edits.front(), (Edit{Edit::Begin, param::Cutoff, 0.0}));
+    EXPECT_EQ(edits.back(), (Edit{Edit::End, param::Cutoff, 0.0}));
+    for (std::size_t i = 1; i + 1 < edits.size(); ++i) {
+        EXPECT_EQ(edits[i].kind, Edit::Perform);
+        EXPECT_EQ(edits[i].id, static_cast<ParamID>(param::Cutoff));
+    }
+    EXPECT_FLOAT_EQ(static_cast<float>(edits[edits.size() - 2].value), 0.75f);
+    EXPECT_FLOAT_EQ(static_cast<float>(rig.edit().getParamNormalized(param::Cutoff)), 0.75f);
+}
+
+}  // namespace
