@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-class HostedPlugin;
+#include "host/HostedPlugin.h"
 
 // The option --plugin, writing into path, which holds the default.
 CLI::Option* addPluginOption(CLI::App& command, std::string& path);
@@ -15,4 +15,4 @@ CLI::Option* addPluginOption(CLI::App& command, std::string& path);
 // Loads the plug-in, opens it and gives it the rate and the block size; null with a reason in
 // error.
 std::unique_ptr<HostedPlugin> openPlugin(const std::string& path, float rate, int blockFrames,
-                                         std::string& error);
+                                         std::string& error, const HostOptions& options = {});

@@ -13,6 +13,7 @@
 #include "cli/Command.h"
 #include "cli/EditCommand.h"
 #include "cli/InfoCommand.h"
+#include "cli/PlayCommand.h"
 #include "cli/PresetCommand.h"
 #include "cli/RenderCommand.h"
 #include "cli/SnapshotCommand.h"
@@ -37,6 +38,10 @@ const CommandRow kCommands[] = {
      "Open the plug-in's editor in a window and print each parameter change; close the window "
      "to end",
      makeCommand<EditCommand>},
+    {"play",
+     "Play the plug-in live on JACK: MIDI and a voice in, the editor in a window, the sound "
+     "kept for the next run",
+     makeCommand<PlayCommand>},
     {"bench",
      "Measure the instrument's cost in one run, against other vocoders on the same material",
      makeCommand<BenchCommand>},

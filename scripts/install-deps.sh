@@ -13,7 +13,7 @@ packages=(
   ardour sox python3 binutils
   libfftw3-dev valgrind calf-plugins mda-lv2 lv2file
   lv2-dev liblilv-dev lilv-utils sordi
-  qtractor jackd2 imagemagick
+  qtractor jackd2 imagemagick libjack-jackd2-dev
 )
 
 sudo=""

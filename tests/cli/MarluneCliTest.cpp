@@ -58,7 +58,7 @@ TEST(HostCli, MissingPluginFailsWithTheReasonOnStderr) {
 
 // Every command on a line of its own, its name and then what it does.
 void expectEveryCommandListed(const std::string& help) {
-    for (const char* command : {"info", "render", "preset", "snapshot", "edit", "bench"}) {
+    for (const char* command : {"info", "render", "preset", "snapshot", "edit", "bench", "play"}) {
         std::istringstream lines(help);
         int found = 0;
         for (std::string line; std::getline(lines, line);) {

@@ -1,0 +1,136 @@
+// Our preset files are written in format version 1, which has no word for the current program;
+// version 2 keeps it in the first of the reserved words after the header, the layout otherwise
+// the same. The state is encoded as version 1 and given those two words.
+#include "cli/StateFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "cli/ProgramSettings.h"
+#include "host/HostedPlugin.h"
+#include "host/PresetFile.h"
+#include "host/PresetTransfer.h"
+#include "io/BigEndian.h"
+#include "io/InputFile.h"
+#include "io/PartialFile.h"
+
+namespace {
+
+constexpr std::size_t kVersionAt = 12;
+constexpr std::size_t kCurrentProgramAt = PresetFile::kHeaderSize;
+constexpr std::uint32_t kVersionWithoutProgram = 1;  // what PresetFile reads and writes
+constexpr std::uint32_t kVersionWithProgram = 2;
+// Far larger than any bank of ours; a larger file is not a state we wrote.
+constexpr std::uintmax_t kMaxStateSize = 64u << 20;
+
+void setWord(std::vector<unsigned char>& bytes, std::size_t offset, std::uint32_t word) {
+    for (std::size_t i = 0; i < bigEndian::kWordSize; ++i)
+        bytes[offset + i] = static_cast<unsigned char>(word >> (24 - 8 * i));
+}
+
+// Errors name the file.
+bool readWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
+    if (!checkInputFile(path, error)) return false;
+    std::error_code status;
+    const std::uintmax_t size = std::filesystem::file_size(path, status);
+    if (status || size > kMaxStateSize) {
+        error = path + (status ? ": cannot be read" : ": too large to be a saved state");
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    return true;
+}
+
+bool writeWhole(const std::string& path, const std::vector<unsigned char>& bytes,
+                std::string& error) {
+    std::optional<PartialFile> file = PartialFile::create(path, error);
+    if (!file) return false;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t written =
+            ::write(file->descriptor(), bytes.data() + done, bytes.size() - done);
+        if (written > 0)
+            done += static_cast<std::size_t>(written);
+        else if (written == 0 || errno != EINTR) {
+            error = "cannot write " + path + ": " + std::strerror(written == 0 ? EIO : errno);
+            return false;
+        }
+    }
+    return file->commit(error);
+}
+
+}  // namespace
+
+std::string standaloneStatePath() {
+    std::filesystem::path folder;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config && std::filesystem::path(config).is_absolute())
+        folder = config;
+    else if (home && *home)
+        folder = std::filesystem::path(home) / ".config";
+    else
+        return {};
+    return (folder / "marlune" / "standalone.fxb").string();
+}
+
+bool restoreState(HostedPlugin& plugin, const std::string& path, std::string& error) {
+    std::vector<unsigned char> bytes;
+    if (!readWhole(path, bytes, error)) return false;
+    std::optional<VstInt32> program;
+    if (bytes.size() >= kCurrentProgramAt + bigEndian::kWordSize &&
+        bigEndian::wordAt(bytes, kVersionAt) == kVersionWithProgram) {
+        program = static_cast<VstInt32>(bigEndian::wordAt(bytes, kCurrentProgramAt));
+        setWord(bytes, kVersionAt, kVersionWithoutProgram);
+    }
+    std::optional<PresetFile> bank = PresetFile::decode(bytes, error);
+    if (bank && !bank->isBank()) {
+        bank.reset();
+        error = "holds one program, not a bank";
+    }
+    const VstInt32 programs = plugin.effect()->numPrograms;
+    if (bank && program && (*program < 0 || *program >= programs)) {
+        bank.reset();
+        error = "its current " + programRangeError(*program, programs);
+    }
+    if (bank && applyPreset(*bank, plugin, error)) {
+        if (program) plugin.setProgram(*program);
+        return true;
+    }
+    error = path + ": " + error;
+    return false;
+}
+
+bool saveState(HostedPlugin& plugin, const std::string& path, std::string& error) {
+    const std::optional<PresetFile> bank = presetFromBank(plugin, error);
+    std::optional<std::vector<unsigned char>> bytes;
+    if (bank) bytes = bank->encode(error);
+    if (!bytes) {
+        error = "cannot save the state in " + path + ": " + error;
+        return false;
+    }
+    setWord(*bytes, kVersionAt, kVersionWithProgram);
+    setWord(*bytes, kCurrentProgramAt, static_cast<std::uint32_t>(plugin.program()));
+
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code status;
+    if (!folder.empty() && !std::filesystem::create_directories(folder, status) && status) {
+        error = "cannot make the folder " + folder.string() + ": " + status.message();
+        return false;
+    }
+    return writeWhole(path, *bytes, error);
+}
