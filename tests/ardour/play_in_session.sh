@@ -128,6 +128,14 @@ run_lua() {
   shift 2
   limited 120 "$lua" "$here/play_in_session.lua" "$mode" "$@" >"$log" 2>&1 </dev/null
   local status=$?
+  # Ardour 7.3 itself has aborted now and then while an export tears down ("double free or
+  # corruption" after "Butler drops pool trash"): an export reads the saved session only, so it
+  # is run once more, and a second crash fails.
+  if [ "$mode" = export ] && { [ "$status" -eq 134 ] || [ "$status" -eq 139 ]; }; then
+    echo "   ardour7-lua (export) $(explain_status "$status"): once more" >&2
+    limited 120 "$lua" "$here/play_in_session.lua" "$mode" "$@" >"$log" 2>&1 </dev/null
+    status=$?
+  fi
   if [ "$status" -ne 0 ] || ! grep -q "^DONE $mode\$" "$log"; then
     echo "--- $(basename "$lua") $mode log ---" >&2
     cat "$log" >&2
