@@ -9,8 +9,9 @@
 
 // What every command may need to know of the program that runs it.
 struct CommandContext {
-    std::string defaultPlugin;  // the plug-in built beside this program
+    std::string defaultPlugin;  // the plug-in built beside this program, or installed with it
     std::string selfPath;       // this program's own file; empty where it cannot be known
+    std::string demoFolder;     // the demo's MIDI file and voice
 };
 
 class Command {

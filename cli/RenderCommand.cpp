@@ -25,8 +25,8 @@ namespace {
 
 constexpr const char* kRenderName = "marlune-render.wav";
 constexpr const char* kDemoName = "marlune-demo.wav";
-constexpr const char* kDemoMidi = MARLUNE_RESOURCES "/demo-chords.mid";
-constexpr const char* kDemoVoice = MARLUNE_RESOURCES "/demo-voice.wav";
+constexpr const char* kDemoMidi = "demo-chords.mid";
+constexpr const char* kDemoVoice = "demo-voice.wav";
 // "Analog": the table's own defaults (program 0) drive the output stage into its clip.
 constexpr int kDemoProgram = 1;
 
@@ -76,7 +76,7 @@ std::vector<RenderEvent> eventsAt(const MidiSequence& sequence, int rate) {
 }  // namespace
 
 RenderCommand::RenderCommand(CLI::App& subcommand, const CommandContext& context)
-    : command(&subcommand), pluginPath(context.defaultPlugin) {
+    : command(&subcommand), pluginPath(context.defaultPlugin), demoFolder(context.demoFolder) {
     command->add_option("--midi", midiPath, "Standard MIDI File (type 0 or 1) to play");
     command->add_option("--input", inputPath, "Audio file fed to the plug-in's inputs");
     command->add_option("-o,--output", outputPath,
@@ -169,8 +169,8 @@ int RenderCommand::run() {
 
     const bool demo = midiPath.empty() && inputPath.empty();
     if (demo) {
-        midiPath = kDemoMidi;
-        inputPath = kDemoVoice;
+        midiPath = demoFolder + "/" + kDemoMidi;
+        inputPath = demoFolder + "/" + kDemoVoice;
     }
     if (outputPath.empty()) outputPath = demo ? kDemoName : kRenderName;
     const bool selectsProgram = programOption->count() || (demo && presetPath.empty());

@@ -42,6 +42,7 @@ private:
 
     CLI::App* command;
     std::string pluginPath;
+    std::string demoFolder;
     std::string midiPath;
     std::string inputPath;
     std::string outputPath;

@@ -2,11 +2,9 @@
 // is one row of the table below and one file of its own.
 #include <CLI/CLI.hpp>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/BenchCommand.h"
@@ -15,6 +13,7 @@
 #include "cli/InfoCommand.h"
 #include "cli/PlayCommand.h"
 #include "cli/PresetCommand.h"
+#include "cli/ProgramPlace.h"
 #include "cli/RenderCommand.h"
 #include "cli/SnapshotCommand.h"
 
@@ -47,25 +46,13 @@ const CommandRow kCommands[] = {
      makeCommand<BenchCommand>},
 };
 
-// This program's own file; empty where /proc is not mounted.
-std::filesystem::path selfPath() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : self;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Marlune's own VST 2.4 host: loads a plug-in binary and drives it as a DAW does.",
                  "marlune"};
-    // The plug-in is built next to this program.
-    const std::filesystem::path self = selfPath();
-    const CommandContext context{
-        .defaultPlugin =
-            (self.empty() ? std::filesystem::path("Marlune.so") : self.parent_path() / "Marlune.so")
-                .string(),
-        .selfPath = self.string()};
+    app.set_version_flag("--version", "marlune " MARLUNE_VERSION);
+    const CommandContext context = findProgramPlace();
 
     std::vector<std::pair<CLI::App*, std::unique_ptr<Command>>> commands;
     for (const CommandRow& row : kCommands) {

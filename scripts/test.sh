@@ -13,3 +13,8 @@ ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
 # Every fuzz target for a few seconds on its seeds and past findings.
 bash scripts/fuzz.sh
+
+# Last, so that no other test sees its files while they are installed: the Debian package
+# installed, checked and purged, and the Windows archive listed.
+bash scripts/package.sh
+bash tests/package/check_package.sh build/marlune_*_amd64.deb build/marlune-*-windows.zip

@@ -21,17 +21,13 @@ std::string textOf(const EngineInstance& engine, VstInt32 opcode) {
     return text;
 }
 
-// The interface's vendor version counts thousands, hundreds and tens: 1000 is 1.0.0.
-std::string versionText(VstIntPtr version) {
-    return std::to_string(version / 1000) + "." + std::to_string(version / 100 % 10) + "." +
-           std::to_string(version / 10 % 10);
-}
-
 std::optional<PluginIdentity> askEngine() {
     const std::unique_ptr<EngineInstance> engine = createEngineInstance(versionOnly, nullptr);
     if (!engine) return std::nullopt;
+    // The release's version, as the other formats and the marlune command give it; the VST 2.4
+    // vendor version stays the engine's own.
     return PluginIdentity{textOf(*engine, effGetEffectName), textOf(*engine, effGetVendorString),
-                          versionText(engine->dispatch(effGetVendorVersion))};
+                          MARLUNE_VERSION};
 }
 
 }  // namespace

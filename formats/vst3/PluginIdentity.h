@@ -9,7 +9,7 @@ namespace vst3 {
 struct PluginIdentity {
     std::string name;
     std::string vendor;
-    std::string version;  // "1.0.0" from the engine's vendor version 1000
+    std::string version;  // the release's, "1.0.0"
 };
 
 // Null when no engine instance can be made.

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     CLI::App* subcommand = app.add_subcommand("play", "Play the plug-in live on JACK");
     app.require_subcommand(1);
     PlayCommand play(*subcommand,
-                     CommandContext{.defaultPlugin = MARLUNE_TSAN_PLUGIN, .selfPath = {}});
+                     CommandContext{.defaultPlugin = MARLUNE_TSAN_PLUGIN, .selfPath = {}, .demoFolder = {}});
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
