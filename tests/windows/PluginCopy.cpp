@@ -42,7 +42,7 @@ fs::path freshFolder() {
 PluginCopy::PluginCopy(const fs::path& original)
     : scratch(freshFolder()), copy(scratch / original.filename()) {
     try {
-        fs::copy_file(original, copy);
+        fs::copy(original, copy, fs::copy_options::recursive);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(scratch, ignored);

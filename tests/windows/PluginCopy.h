@@ -1,4 +1,5 @@
-// The plug-in binary copied into a scratch folder, so the settings file beside it is the test's.
+// The plug-in binary, or a bundle folder with all in it, copied into a scratch folder, so the
+// settings file beside the binary is the test's.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,7 @@ public:
     // Marlune.ini beside the copy.
     std::filesystem::path settings() const;
 
-    // An instance of the copy, opened and set to 44100 Hz and blocks of 512; null, with a test
+    // An instance of the copied binary, opened and set to 44100 Hz and blocks of 512; null, with a test
     // failure saying why, when it does not load.
     std::unique_ptr<HostedPlugin> load();
 

@@ -169,8 +169,7 @@ InputAudio modulatorSignal(Modulator modulator) {
     return input;
 }
 
-std::vector<float> renderScenario(HostedPlugin& plugin, const RenderScenario& scenario) {
-    const InputAudio input = modulatorSignal(scenario.modulator);
+RenderPlan scenarioPlan(const RenderScenario& scenario, const InputAudio& input) {
     RenderPlan plan;
     plan.sampleRate = kScenarioRate;
     plan.blockSize = kScenarioBlock;
@@ -179,6 +178,12 @@ std::vector<float> renderScenario(HostedPlugin& plugin, const RenderScenario& sc
     plan.contentFrames = kScenarioContentFrames;
     plan.tailFrames = kScenarioFrames - kScenarioContentFrames;
     plan.tempo = TempoMap(scenario.bpm);
+    return plan;
+}
+
+std::vector<float> renderScenario(HostedPlugin& plugin, const RenderScenario& scenario) {
+    const InputAudio input = modulatorSignal(scenario.modulator);
+    const RenderPlan plan = scenarioPlan(scenario, input);
 
     plugin.setSampleRate(static_cast<float>(kScenarioRate));
     plugin.setBlockSize(kScenarioBlock);

@@ -30,6 +30,10 @@ constexpr std::int64_t kScenarioFrames = kScenarioContentFrames + kScenarioRate 
 
 std::vector<RenderScenario> renderScenarios();
 
+// The scenario as a host plays it: its events and tempo, the modulator (read from input, which
+// outlives the plan) in blocks of kScenarioBlock at kScenarioRate, kScenarioFrames long.
+RenderPlan scenarioPlan(const RenderScenario& scenario, const InputAudio& input);
+
 // The scenario's program played from the start, both outputs interleaved (left, right), all
 // kScenarioFrames of them; empty when the render fails.
 std::vector<float> renderScenario(HostedPlugin& plugin, const RenderScenario& scenario);

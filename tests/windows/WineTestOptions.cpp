@@ -15,6 +15,8 @@ bool WineTestOptions::parse(int argc, char** argv, std::string& error) {
         std::string* value;
     } valued[] = {
         {"--plugin=", &options.pluginPath},
+        {"--vst3=", &options.vst3Bundle},
+        {"--clap=", &options.clapPath},
         {"--fixtures=", &options.fixtureFolder},
         {"--renders=", &options.renderFolder},
         {"--drawing=", &options.drawingFile},

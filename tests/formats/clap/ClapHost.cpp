@@ -1,7 +1,14 @@
 // The host's extension tables are shared; each call finds its host through host_data.
 #include "tests/formats/clap/ClapHost.h"
 
+#ifdef _WIN32
+#include <windows.h>
+// The Windows test program is told the module's path on its command line.
+const char* clapModulePath();
+#define MARLUNE_CLAP_PATH clapModulePath()
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -35,9 +42,16 @@ bool eraseFirst(List& list, Picks&& picks) {
 const clap_plugin_entry_t* clapEntry() {
     static const clap_plugin_entry_t* const entry = []() -> const clap_plugin_entry_t* {
         // Kept loaded for the whole program, as a host keeps a module its instances use.
+#ifdef _WIN32
+        const HMODULE module = LoadLibraryA(MARLUNE_CLAP_PATH);
+        if (!module) return nullptr;
+        const auto* found = reinterpret_cast<const clap_plugin_entry_t*>(
+            reinterpret_cast<void*>(GetProcAddress(module, "clap_entry")));
+#else
         void* module = dlopen(MARLUNE_CLAP_PATH, RTLD_NOW | RTLD_LOCAL);
         if (!module) return nullptr;
         const auto* found = static_cast<const clap_plugin_entry_t*>(dlsym(module, "clap_entry"));
+#endif
         if (!found || !found->init(MARLUNE_CLAP_PATH)) return nullptr;
         return found;
     }();
