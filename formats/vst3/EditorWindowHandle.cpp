@@ -17,16 +17,34 @@ using SystemWindow = X11Window;
 
 namespace vst3 {
 
-void* editorWindowOf(const EngineInstance& engine) {
+namespace {
+
+SystemWindow* systemWindowOf(const EngineInstance& engine) {
     auto* effect = static_cast<AudioEffect*>(engine.effect()->object);
     auto* editor = dynamic_cast<AEffGUIEditor*>(effect->getEditor());
     CFrame* frame = editor ? editor->getFrame() : nullptr;
-    auto* window = frame ? dynamic_cast<SystemWindow*>(frame->getPlatformWindow()) : nullptr;
+    return frame ? dynamic_cast<SystemWindow*>(frame->getPlatformWindow()) : nullptr;
+}
+
+}  // namespace
+
+void* editorWindowOf(const EngineInstance& engine) {
+    SystemWindow* window = systemWindowOf(engine);
     if (!window) return nullptr;
 #ifdef _WIN32
     return window->window();
 #else
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window->window()));
+#endif
+}
+
+int editorConnectionOf(const EngineInstance& engine) {
+#ifdef _WIN32
+    (void)engine;
+    return -1;
+#else
+    SystemWindow* window = systemWindowOf(engine);
+    return window ? window->connectionFd() : -1;
 #endif
 }
 

@@ -9,4 +9,8 @@ namespace vst3 {
 // fell back to a window in memory (no display, no such parent).
 void* editorWindowOf(const EngineInstance& engine);
 
+// The X display connection's socket of that window on Linux, for the host's run loop to watch;
+// -1 on Windows and whenever editorWindowOf is null.
+int editorConnectionOf(const EngineInstance& engine);
+
 }  // namespace vst3

@@ -259,6 +259,10 @@ void Vst3Controller::idleEditor() {
     if (editorOpen) engine->dispatch(effEditIdle);
 }
 
+int Vst3Controller::editorConnection() const {
+    return editorOpen ? editorConnectionOf(*engine) : -1;
+}
+
 void Vst3Controller::closeEditor() {
     if (editorOpen) engine->dispatch(effEditClose);
     editorOpen = false;

@@ -79,6 +79,8 @@ public:
     void idleEditor();
     void closeEditor();
     bool editorSize(ViewRect& size) const;
+    // The open editor's display connection on Linux, -1 when there is none.
+    int editorConnection() const;
 
 private:
     ~Vst3Controller() override;

@@ -129,7 +129,14 @@ void PLUGIN_API Vst3View::onTimer() {
     idle();
 }
 
-// The host's run loop comes with its frame; a host without one leaves the editor unidled.
+// Events waiting on the editor's connection: the idle reads them all and redraws what they moved.
+void PLUGIN_API Vst3View::onFDIsSet(int) {
+    idle();
+}
+
+// The host's run loop comes with its frame; a host without one leaves the editor unidled. The
+// timer stays for the redraws of the host's own changes, which bring no events; a loop that
+// refuses the connection leaves the timer alone to read them.
 void Vst3View::startIdle() {
     void* found = nullptr;
     if (runLoop || !hostFrame ||
@@ -137,10 +144,14 @@ void Vst3View::startIdle() {
         return;
     runLoop = static_cast<Linux::IRunLoop*>(found);
     runLoop->registerTimer(this, kIdleMilliseconds);
+    const int connection = controller.editorConnection();
+    watching = connection >= 0 && runLoop->registerEventHandler(this, connection) == kResultOk;
 }
 
 void Vst3View::stopIdle() {
     if (!runLoop) return;
+    if (watching) runLoop->unregisterEventHandler(this);
+    watching = false;
     runLoop->unregisterTimer(this);
     runLoop->release();
     runLoop = nullptr;

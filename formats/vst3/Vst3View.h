@@ -1,9 +1,12 @@
 // The editor's view: the engine's editor opened as a child of the host's window, of a fixed
 // size, idled about 60 times a second on the user-interface thread (the host's run loop's timer
-// on Linux, a window timer on Windows); no thread of our own.
+// on Linux, a window timer on Windows); no thread of our own. On Linux the run loop also watches
+// the editor's display connection, so that mouse events are handled as they arrive rather than
+// at the next timer.
 #pragma once
 
 #include "formats/vst3/ComObject.h"
+#include "formats/vst3/EventHandler.h"
 #include "formats/vst3/interfaces/PlugView.h"
 
 namespace vst3 {
@@ -13,7 +16,7 @@ class Vst3Controller;
 #ifdef _WIN32
 using ViewObject = ComObject<IPlugView>;
 #else
-using ViewObject = ComObject<IPlugView, Linux::ITimerHandler>;
+using ViewObject = ComObject<IPlugView, Linux::ITimerHandler, Linux::IEventHandler>;
 #endif
 
 class Vst3View final : public ViewObject {
@@ -38,6 +41,7 @@ public:
 
 #ifndef _WIN32
     void PLUGIN_API onTimer() override;
+    void PLUGIN_API onFDIsSet(int fd) override;
 #endif
     void idle();
 
@@ -52,6 +56,7 @@ private:
     void* window = nullptr;  // the editor's own system window while attached
 #ifndef _WIN32
     Linux::IRunLoop* runLoop = nullptr;
+    bool watching = false;  // the display connection is registered with runLoop
 #endif
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Puts an audio region and/or a MIDI region on a saved Ardour 7 session's tracks and sets the
-session range. Ardour's headless interpreter cannot import files, so the sources are copied into
+session range; on request sets a plug-in's latency by hand, as Ardour's plug-in window does.
+Ardour's headless interpreter cannot import files, so the sources are copied into
 the session's interchange folders and described in the .ardour XML, which Ardour reads when the
 session is loaded again. The layout is the one Ardour 7.3 itself writes for recorded takes."""
 import argparse
@@ -97,9 +98,13 @@ def main():
     parser.add_argument("--voice", type=Path, help="mono WAV at the session rate for the audio track")
     parser.add_argument("--chords", type=Path, help="Standard MIDI File for the MIDI track")
     parser.add_argument("--audio-track", default="Voice")
-    parser.add_argument("--midi-track", default="Synth")
+    parser.add_argument("--midi-track", action="append",
+                        help="a MIDI track for the chords, once for each (default: Synth)")
     parser.add_argument("--seconds", type=float, required=True, help="length of the session range")
+    parser.add_argument("--plugin-latency", metavar="TRACK:SAMPLES",
+                        help="the latency Ardour is to assume for the plug-in on TRACK")
     args = parser.parse_args()
+    midi_tracks = args.midi_track or ["Synth"]
 
     session_file = args.session_dir / f"{args.name}.ardour"
     if not session_file.is_file():
@@ -145,24 +150,25 @@ def main():
         }
         return attributes
 
-    def add(kind, file_name, length, track, source_extra, region_extra):
+    def add(kind, file_name, length, tracks, source_extra, region_extra):
         source_id = new_id()
         ET.SubElement(root.find("Sources"), "Source", {
             "name": file_name, "type": kind, "id": source_id, "natural-position": "a0",
             "origin": "", **source_extra})
         stem = Path(file_name).stem
-        # Like a recorded take: a whole-file region in the region list, its copy on the playlist.
+        # Like a recorded take: a whole-file region in the region list, a copy on each playlist.
         ET.SubElement(root.find("Regions"), "Region", region(stem, kind, source_id, length, region_extra, "1"))
-        placed = ET.SubElement(playlist_of(track, kind), "Region",
-                               region(stem + ".1", kind, source_id, length, region_extra, "0"))
-        if kind == "audio":
-            ET.SubElement(placed, "Envelope", {"default": "yes"})
+        for copy, track in enumerate(tracks, start=1):
+            placed = ET.SubElement(playlist_of(track, kind), "Region",
+                                   region(f"{stem}.{copy}", kind, source_id, length, region_extra, "0"))
+            if kind == "audio":
+                ET.SubElement(placed, "Envelope", {"default": "yes"})
 
     if args.voice:
         voice_file = interchange / "audiofiles" / args.voice.name
         shutil.copyfile(args.voice, voice_file)
         frames = wav_frames(voice_file)
-        add("audio", voice_file.name, f"a{frames * (SUPERCLOCK_RATE // rate)}@a0", args.audio_track,
+        add("audio", voice_file.name, f"a{frames * (SUPERCLOCK_RATE // rate)}@a0", [args.audio_track],
             {"flags": "", "channel": "0", "gain": "1"},
             {"envelope-active": "0", "default-fade-in": "0", "default-fade-out": "0",
              "fade-in-active": "1", "fade-out-active": "1", "scale-amplitude": "1", "channels": "1"})
@@ -171,9 +177,9 @@ def main():
     if args.chords:
         midi_file = interchange / "midifiles" / (args.chords.stem + ".mid")
         quarters = smf_to_single_track(args.chords, midi_file)
-        add("midi", midi_file.name, f"b{round(quarters * BEAT_TICKS)}@b0", args.midi_track,
+        add("midi", midi_file.name, f"b{round(quarters * BEAT_TICKS)}@b0", midi_tracks,
             {"flags": "Writable,CanRename"}, {})
-        print(f"MIDI region on {args.midi_track}: {midi_file.name}, {quarters:g} beats "
+        print(f"MIDI region on {', '.join(midi_tracks)}: {midi_file.name}, {quarters:g} beats "
               f"({quarters * 60 / bpm:.2f} s at {bpm:g} BPM)")
 
     locations = root.find("Locations")
@@ -183,6 +189,17 @@ def main():
         "id": new_id(), "name": "session", "start": "a0",
         "end": f"a{round(args.seconds * SUPERCLOCK_RATE)}", "flags": "IsSessionRange",
         "locked": "0", "timestamp": "0", "cue": "0"})
+    if args.plugin_latency:
+        track, _, samples = args.plugin_latency.partition(":")
+        route = root.find(f"Routes/Route[@name='{track}']")
+        inserts = [] if route is None else [
+            p for p in route.findall("Processor") if p.get("type") in ("lxvst", "lv2", "vst3")]
+        if len(inserts) != 1 or not samples.isdigit():
+            fail(f"cannot set a latency of '{samples}' on the one plug-in of track {track}")
+        inserts[0].set("user-latency", samples)
+        inserts[0].set("use-user-latency", "1")
+        print(f"plug-in latency on {track}: {samples} samples, set by hand")
+
     root.set("id-counter", str(next_id + 1))
     tree.write(session_file, encoding="UTF-8", xml_declaration=True)
 

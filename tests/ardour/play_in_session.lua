@@ -1,18 +1,31 @@
 -- Run by ardour7-lua for play_in_session.sh, on the "None (Dummy)" backend.
---   create DIR NAME [KIND ID [RECIPE]]
+--   create DIR NAME [KIND ID [RECIPE [TWIN_KIND TWIN_ID]]]
 --     a 44.1 kHz session: an audio track "Voice" whose outputs feed the two audio inputs added to
 --     a MIDI track "Synth" that hosts the plug-in; only the plug-in's output reaches the master bus.
---     KIND is LXVST (the default, ID the plug-in's name "Marlune") or LV2 (ID its URI). RECIPE is
---     how the MIDI track gets the plug-in, following the README's steps where it names one:
+--     KIND is LXVST (the default, ID the plug-in's name "Marlune"), VST3 (ID the same name) or LV2
+--     (ID its URI). RECIPE is how the MIDI track gets the plug-in, following the README's steps
+--     where it names one:
 --       direct       a track made with two audio outputs, the plug-in added first (the default)
 --       above-fader  a track as the Add Track dialog makes it with instrument "-none-" (MIDI in,
 --                    MIDI out, strict I/O), the plug-in inserted in its processor box above the
 --                    fader: the recipe for the VST build, which the dialog does not offer
 --       instrument   a track as the dialog makes it with the plug-in chosen as its instrument
 --     Either way the track's audio outputs must then reach the master bus, as Ardour connects them.
---   export DIR NAME FOLDER PRESET_UUID
+--     With TWIN_KIND and TWIN_ID, a second MIDI track "Twin", made the direct way, hosts that
+--     plug-in, fed by the voice too; the master bus gets two more channels, 3 and 4, for it alone.
+--   export DIR NAME FOLDER PRESET_UUID [STEP...]
 --     loads the session again (with the regions placed in its XML) and exports the master bus over
---     the session range with the given export preset.
+--     the session range with the given export preset. Steps, in their order, before the export,
+--     on Synth's plug-in until one says otherwise:
+--       on=TRACK             the steps that follow are for the plug-in of TRACK
+--       expect=INDEX:VALUE   fail unless the plug-in's parameter INDEX (Ardour's numbering, the
+--                            value as Ardour shows it) holds VALUE
+--       program=LABEL        load the plug-in's factory program of that name
+--       param=INDEX:VALUE    set parameter INDEX to VALUE
+--       automate=INDEX:BEAT:VALUE  parameter INDEX keeps its value until one tick before BEAT
+--                            (counted from 0), reaches VALUE at BEAT and stays; played back
+--     and after it:
+--       save                 save the session, with what the steps changed
 -- Each mode ends by printing "DONE <mode>", which the shell script checks for.
 
 local mode = arg[1]
@@ -43,8 +56,10 @@ local function audio_outputs(track)
 end
 
 -- The plug-in stands before the fader, and the track's two audio outputs feed the master bus's
--- two inputs, one to one; otherwise the recipe gives no sound, or one the fader does not set.
-local function check_routing(track)
+-- inputs from FIRST on (0 by default), one to one, and no other; otherwise the recipe gives no
+-- sound, or one the fader does not set.
+local function check_routing(track, first)
+  first = first or 0
   local plugin_at, fader_at, i = nil, nil, 0
   local fader = track:amp()
   while true do
@@ -61,17 +76,28 @@ local function check_routing(track)
     fail(track:name() .. " has " .. audio_outputs(track) .. " audio outputs, expected 2")
   end
   local master = Session:master_out():input()
-  for k = 0, 1 do
-    local port = track:output():audio(k)
-    for m = 0, 1 do
-      local linked = port:connected_to(master:audio(m):name())
-      if linked ~= (k == m) then
-        fail(port:name() .. (linked and " is" or " is not") .. " connected to " .. master:audio(m):name())
+  local function wrong_link()
+    for k = 0, 1 do
+      local port = track:output():audio(k)
+      for m = 0, master:n_ports():n_audio() - 1 do
+        local linked = port:connected_to(master:audio(m):name())
+        if linked ~= (k + first == m) then
+          return port:name() .. (linked and " is" or " is not") .. " connected to " .. master:audio(m):name()
+        end
       end
     end
   end
-  print(string.format("routing: %s before the fader, audio outputs 1 and 2 to %s",
-    track:nth_processor(plugin_at):display_name(), Session:master_out():name()))
+  -- Ardour connects new outputs on a thread of its own: wait for it, 10 s at most.
+  local wrong = wrong_link()
+  for _ = 1, 200 do
+    if not wrong then break end
+    ARDOUR.LuaAPI.usleep(50000)
+    wrong = wrong_link()
+  end
+  if wrong then fail(wrong) end
+  print(string.format("routing: %s before the fader of %s, audio outputs 1 and 2 to %s %d and %d",
+    track:nth_processor(plugin_at):display_name(), track:name(), Session:master_out():name(),
+    first + 1, first + 2))
 end
 
 if mode == "create" then
@@ -84,7 +110,7 @@ if mode == "create" then
   if not voice or voice:isnil() then fail("cannot add the audio track") end
 
   local kind, id, recipe = arg[4] or "LXVST", arg[5] or "Marlune", arg[6] or "direct"
-  local function new_plugin()
+  local function new_plugin(kind, id)
     local plugin = ARDOUR.LuaAPI.new_plugin(Session, id, ARDOUR.PluginType[kind], "")
     if plugin:isnil() then
       fail("Ardour knows no " .. kind .. " plug-in " .. id .. " (scan cache not read, or not on LV2_PATH?)")
@@ -98,14 +124,14 @@ if mode == "create" then
       false, ARDOUR.PluginInfo(), nil, nil, 1, "Synth",
       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false):front()
     if not synth or synth:isnil() then fail("cannot add the MIDI track") end
-    if synth:add_processor_by_index(new_plugin(), 0, nil, true) ~= 0 then
+    if synth:add_processor_by_index(new_plugin(kind, id), 0, nil, true) ~= 0 then
       fail("cannot add the plug-in to the MIDI track")
     end
   elseif recipe == "above-fader" then
     synth = dialog_midi_track(ARDOUR.PluginInfo())
     if not synth or synth:isnil() then fail("cannot add the MIDI track") end
     -- The processor box lists only the fader; inserting at its place puts the plug-in above it.
-    if synth:add_processor_by_index(new_plugin(), 0, nil, true) ~= 0 then
+    if synth:add_processor_by_index(new_plugin(kind, id), 0, nil, true) ~= 0 then
       fail("cannot insert the plug-in above the fader")
     end
   elseif recipe == "instrument" then
@@ -122,30 +148,69 @@ if mode == "create" then
   print(string.format("recipe %s: %s has %d audio outputs before the voice's inputs are added",
     recipe, synth:name(), audio_outputs(synth)))
 
-  -- The plug-in's two audio inputs get their signal through two audio ports on the MIDI track.
-  for _ = 1, 2 do
-    if synth:input():add_port("", nil, audio()) ~= 0 then fail("cannot add an audio input to the MIDI track") end
-  end
-  synth:input():disconnect_all(nil)
+  -- The voice goes only into the plug-ins, never straight to the master bus.
   voice:input():disconnect_all(nil)
-  -- The voice goes only into the plug-in, never straight to the master bus.
   voice:output():disconnect_all(nil)
-  for i = 0, 1 do
-    local from, to = voice:output():nth(i), synth:input():nth(i)
-    if from:isnil() or to:isnil() or from:connect(to:name()) ~= 0 then
-      fail("cannot connect the audio track's output " .. i + 1 .. " to the MIDI track's input")
+  -- The plug-in's two audio inputs get their signal through two audio ports on the MIDI track.
+  local function feed(track)
+    for _ = 1, 2 do
+      if track:input():add_port("", nil, audio()) ~= 0 then fail("cannot add an audio input to " .. track:name()) end
+    end
+    track:input():disconnect_all(nil)
+    for i = 0, 1 do
+      local from, to = voice:output():nth(i), track:input():nth(i)
+      if from:isnil() or to:isnil() or from:connect(to:name()) ~= 0 then
+        fail("cannot connect the audio track's output " .. i + 1 .. " to the input of " .. track:name())
+      end
     end
   end
-
+  feed(synth)
   check_routing(synth)
+
+  local twin_kind, twin_id = arg[7], arg[8]
+  if twin_kind then
+    local twin = Session:new_midi_track(ARDOUR.ChanCount(midi(), 1), ARDOUR.ChanCount(audio(), 2),
+      false, ARDOUR.PluginInfo(), nil, nil, 1, "Twin",
+      ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false):front()
+    if not twin or twin:isnil() then fail("cannot add the Twin track") end
+    if twin:add_processor_by_index(new_plugin(twin_kind, twin_id), 0, nil, true) ~= 0 then
+      fail("cannot add the plug-in to the Twin track")
+    end
+    feed(twin)
+    -- With strict I/O the master bus's outputs follow its inputs.
+    local master = Session:master_out()
+    for _ = 1, 2 do
+      if master:input():add_port("", nil, audio()) ~= 0 then fail("cannot add two channels to the master bus") end
+    end
+    if master:output():n_ports():n_audio() ~= 4 then fail("the master bus does not have four outputs") end
+    -- Four channels get a surround panner that mixes them: each must stay as it came in.
+    master:panner_shell():set_bypassed(true)
+    if not master:panner_shell():bypassed() then fail("cannot bypass the master bus's panner") end
+    twin:output():disconnect_all(nil)
+    for i = 0, 1 do
+      if twin:output():audio(i):connect(master:input():audio(i + 2):name()) ~= 0 then
+        fail("cannot connect the Twin's output " .. i + 1 .. " to the master bus")
+      end
+    end
+    check_routing(twin, 2)
+    print(string.format("twin: %s %s on Twin; track latency %d", twin_kind, twin_id, twin:signal_latency()))
+  end
 
   local insert = plugin_insert(synth)
   local streams = insert:input_streams()
-  print(string.format("plug-in on %s: %d audio + %d MIDI inputs, %d audio outputs", synth:name(),
-    streams:n_audio(), streams:n_midi(), insert:output_streams():n_audio()))
+  local plugin = insert:plugin(0)
+  local controls = 0
+  for i = 0, plugin:parameter_count() - 1 do
+    if plugin:parameter_is_control(i) and plugin:parameter_is_input(i) then controls = controls + 1 end
+  end
+  print(string.format("plug-in on %s: %d audio + %d MIDI inputs, %d audio outputs, %d parameters; track latency %d",
+    synth:name(), streams:n_audio(), streams:n_midi(), insert:output_streams():n_audio(), controls,
+    synth:signal_latency()))
   if streams:n_audio() ~= 2 or streams:n_midi() ~= 1 then
     fail("the plug-in is not fed two audio channels and MIDI")
   end
+  -- Every engine parameter, and nothing else (no program or MIDI controller stand-ins).
+  if controls ~= 68 then fail("Ardour lists " .. controls .. " parameters of the plug-in, expected 68") end
 
   if Session:save_state("", false, false, false, false, false) ~= 0 then fail("cannot save the session") end
   close_session()
@@ -162,12 +227,86 @@ elseif mode == "export" then
   local synth = Session:route_by_name("Synth")
   local voice = Session:route_by_name("Voice")
   if synth:isnil() or voice:isnil() then fail("the session lacks the Voice or Synth track") end
-  local insert = plugin_insert(synth)
-  if not insert or insert:plugin(0):name() ~= "Marlune" then fail("the MIDI track does not host Marlune") end
-  if not insert:active() then fail("the plug-in is not active") end
+  local function hosted(track)
+    local insert = plugin_insert(track)
+    if not insert or insert:plugin(0):name() ~= "Marlune" then fail(track:name() .. " does not host Marlune") end
+    if not insert:active() then fail("the plug-in on " .. track:name() .. " is not active") end
+    return insert
+  end
+  hosted(synth)
   check_routing(synth)
+  local twin = Session:route_by_name("Twin")
+  if not twin:isnil() then
+    hosted(twin)
+    check_routing(twin, 2)
+  end
   print(string.format("regions: Voice=%d Synth=%d",
     voice:to_track():playlist():n_regions(), synth:to_track():playlist():n_regions()))
+
+  local processor, plugin, owner
+  local function target(track)
+    owner = track:name()
+    processor = track:nth_plugin(0)
+    plugin = processor:to_plugininsert():plugin(0)
+  end
+  target(synth)
+  local function parameter(text)
+    local index, value = string.match(text, "^(%d+):([-%d.e]+)$")
+    if not index then fail("expected INDEX:VALUE, got " .. text) end
+    return tonumber(index), tonumber(value)
+  end
+  local function value_of(index)
+    return ARDOUR.LuaAPI.get_processor_param(processor, index, true)
+  end
+  local save = false
+  for k = 6, #arg do
+    local step, what = string.match(arg[k], "^([%a-]+)=?(.*)$")
+    if step == "on" then
+      local track = Session:route_by_name(what)
+      if track:isnil() then fail("the session has no track " .. what) end
+      target(track)
+    elseif step == "expect" then
+      local index, wanted = parameter(what)
+      local held = value_of(index)
+      print(string.format("parameter %d after loading: %.9g", index, held))
+      if math.abs(held - wanted) > 1e-6 then
+        fail(string.format("parameter %d holds %.9g after loading, expected %.9g", index, held, wanted))
+      end
+    elseif step == "program" then
+      local preset = plugin:preset_by_label(what)
+      if not preset or not plugin:load_preset(preset) then fail("cannot load the program " .. what) end
+      print("program: " .. what .. " on " .. owner)
+    elseif step == "param" then
+      local index, value = parameter(what)
+      if not ARDOUR.LuaAPI.set_processor_param(processor, index, value) then
+        fail("cannot set parameter " .. index)
+      end
+      print(string.format("parameter %d set to %.9g on %s", index, value_of(index), owner))
+    elseif step == "automate" then
+      local index, beat, value = string.match(what, "^(%d+):(%d+):([-%d.e]+)$")
+      if not index then fail("expected automate=INDEX:BEAT:VALUE, got " .. what) end
+      index, beat, value = tonumber(index), tonumber(beat), tonumber(value)
+      local list = ARDOUR.LuaAPI.plugin_automation(processor, index)
+      -- Our plug-ins number their parameters as Ardour lists them.
+      local control = processor:to_automatable():automation_control(
+        Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
+      if list:isnil() or control:isnil() then fail("parameter " .. index .. " has no automation") end
+      local held = value_of(index)
+      local at = Temporal.ticks_per_beat * beat
+      list:clear_list()
+      list:add(Temporal.timepos_t.from_ticks(0), held, false, false)
+      list:add(Temporal.timepos_t.from_ticks(at - 1), held, false, false)
+      list:add(Temporal.timepos_t.from_ticks(at), value, false, false)
+      control:set_automation_state(ARDOUR.AutoState.Play)
+      print(string.format("automation: parameter %d %.9g until sample %d, %.9g from sample %d", index,
+        held, Temporal.timepos_t.from_ticks(at - 1):samples(), value,
+        Temporal.timepos_t.from_ticks(at):samples()))
+    elseif step == "save" then
+      save = true
+    else
+      fail("unknown step " .. arg[k])
+    end
+  end
 
   local range = Session:locations():session_range_location()
   if not range then fail("the session has no session range") end
@@ -182,9 +321,12 @@ elseif mode == "export" then
   export:set_range(first, last)
   if not export:check_outputs() then fail("the master bus has no outputs to export") end
   if not export:run_export() then fail("the export did not finish") end
+  if save and Session:save_state("", false, false, false, false, false) ~= 0 then
+    fail("cannot save the session")
+  end
   close_session()
   print("DONE export")
 
 else
-  fail("usage: play_in_session.lua create DIR NAME [KIND ID [RECIPE]] | export DIR NAME FOLDER PRESET_UUID")
+  fail("usage: play_in_session.lua create DIR NAME [KIND ID [RECIPE [RATE]]] | export DIR NAME FOLDER PRESET_UUID [STEP...]")
 end

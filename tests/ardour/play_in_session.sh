@@ -2,17 +2,37 @@
 # Has headless Ardour 7 play the plug-in in a session: a voice on an audio track feeds the two
 # audio inputs of a MIDI track whose plug-in plays a chord progression; the master bus is exported
 # and measured. Two more exports, one without the chords and one without the voice, show that the
-# sound is the plug-in's, shaped by the routed voice. PLUGIN is the Linux VST module or the LV2
-# bundle (a folder ending in .lv2), which Ardour then loads by its URI. --recipe builds the MIDI
-# track as one of the README's recipes does (play_in_session.lua lists them).
+# sound is the plug-in's, shaped by the routed voice. PLUGIN is the Linux VST module, the LV2
+# bundle (a folder ending in .lv2), which Ardour then loads by its URI, or the VST3 bundle (a
+# folder ending in .vst3), which Ardour's VST3 scanner reads first. Options:
+#   --recipe R       builds the MIDI track as one of the README's recipes does (play_in_session.lua
+#                    lists them)
+#   --same-as OTHER  adds a track "Twin" hosting the build OTHER, with the voice and the chords
+#                    too, given by hand the latency that PLUGIN reports, on the master bus's
+#                    outputs 3 and 4; each export's two halves must then match within 1e-6
+#   --state          adds a Twin of the same build: a program and a parameter saved with the
+#                    session must play, once it is loaded again, as the Twin given them by hand
+#   --automation     checks that Volume automated to 0 silences the plug-in at its sample
+# Comparisons are made between two tracks of one export, never between two exports: the engine's
+# chorus and control steps run on from the moment it starts, so two exports of one session differ
+# by how long Ardour idled before each.
 set -uo pipefail
 
-usage="usage: play_in_session.sh [--recipe direct|above-fader|instrument] PLUGIN.so|BUNDLE.lv2 VOICE.wav CHORDS.mid"
+usage="usage: play_in_session.sh [--recipe direct|above-fader|instrument] [--same-as OTHER | --state] [--automation] PLUGIN.so|BUNDLE.lv2|BUNDLE.vst3 VOICE.wav CHORDS.mid"
 recipe=direct
-if [ "${1:-}" = --recipe ]; then
-  recipe="${2:?$usage}"
-  shift 2
-fi
+twin=""
+check_same=""
+check_state=""
+check_automation=""
+while [[ "${1:-}" == --* ]]; do
+  case "$1" in
+    --recipe) recipe="${2:?$usage}"; shift 2 ;;
+    --same-as) twin="${2:?$usage}"; check_same=1; shift 2 ;;
+    --state) check_state=1; shift ;;
+    --automation) check_automation=1; shift ;;
+    *) echo "$usage" >&2; exit 2 ;;
+  esac
+done
 plugin="${1:?$usage}"
 voice_source="${2:?$usage}"
 chords_source="${3:?$usage}"
@@ -21,15 +41,16 @@ started=$SECONDS
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-kind=LXVST
-plugin_id=Marlune
-if [[ "$plugin" == *.lv2 ]]; then
-  kind=LV2
-  plugin_id=urn:marlune:instrument
-  [ -f "$plugin/manifest.ttl" ] || fail "no LV2 bundle at $plugin"
-else
-  [ -f "$plugin" ] || fail "no plug-in at $plugin"
+# shellcheck source=install_plugin.sh
+source "$here/install_plugin.sh"
+[ -n "$check_state" ] && [ -z "$twin" ] && twin="$plugin"
+[ -n "$check_state" ] && [ -n "$check_same" ] && fail "$usage"
+if [ -n "$twin" ]; then
+  identify "$twin"
+  twin_kind=$kind twin_id=$id
 fi
+identify "$plugin"
+plugin_id=$id
 [ -f "$voice_source" ] || fail "no voice recording at $voice_source"
 [ -f "$chords_source" ] || fail "no MIDI file at $chords_source"
 for tool in sox soxi python3 timeout; do
@@ -47,16 +68,10 @@ else
 fi
 
 # A private Ardour configuration: nothing of the user's (or another test's) leaks in.
-mkdir -p "$scratch/home" "$scratch/config" "$scratch/cache" "$scratch/vst" "$scratch/lv2"
+mkdir -p "$scratch/home" "$scratch/config" "$scratch/cache" "$scratch/vst" "$scratch/vst3" "$scratch/lv2"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache"
-export LXVST_PATH="$scratch/vst"
+export LXVST_PATH="$scratch/vst" VST3_PATH="$scratch/vst3" LV2_PATH="$scratch/lv2:/usr/lib/lv2"
 unset VST_PATH
-if [ "$kind" = LV2 ]; then
-  # The bundle by a link, beside the LV2 vocabularies the system installs; no scan needed.
-  export LV2_PATH="$scratch/lv2:/usr/lib/lv2"
-  ln -s "$(cd "$plugin" && pwd)" "$scratch/lv2/$(basename "$plugin")" ||
-    fail "cannot link the bundle into $scratch/lv2"
-fi
 
 # Ardour commands hung in some runs: each one gets a hard limit so CI can never hang here.
 limited() { timeout -k 10 "$@"; }
@@ -67,25 +82,8 @@ explain_status() {
   esac
 }
 
-shopt -s nullglob
-if [ "$kind" = LXVST ]; then
-  # shellcheck source=find_scanner.sh
-  source "$(dirname "$0")/find_scanner.sh"
-  link="$scratch/vst/$(basename "$plugin")"
-  ln -s "$(cd "$(dirname "$plugin")" && pwd)/$(basename "$plugin")" "$link" || fail "cannot link the plug-in into $LXVST_PATH"
-
-  echo "== scanning $(basename "$plugin") with $(basename "$scanner")"
-  LD_LIBRARY_PATH="$(dirname "$scanner")" limited 60 "$scanner" -f "$link" >"$scratch/scan.log" 2>&1 </dev/null
-  status=$?
-  [ "$status" -eq 0 ] || { cat "$scratch/scan.log"; fail "the scanner $(explain_status "$status")"; }
-  caches=("$scratch"/cache/ardour*/vst/*.v2i)
-  [ ${#caches[@]} -eq 1 ] || { cat "$scratch/scan.log"; fail "the scanner wrote ${#caches[@]} cache files, expected one"; }
-  # Ardour ignores a cache that is not strictly newer than the plug-in (and its link).
-  newest=$(stat -L -c %Y "$plugin")
-  link_time=$(stat -c %Y "$link")
-  [ "$link_time" -gt "$newest" ] && newest=$link_time
-  touch -d "@$((newest + 1))" "${caches[0]}" || fail "cannot touch the scan cache"
-fi
+[ -n "$twin" ] && install "$twin"
+install "$plugin"
 
 # A plain 32-bit float WAV, no dither, no normalisation, at the session rate: Ardour's own
 # "BWAV 32float" export format, made plain WAV under a new id, and a preset that uses it.
@@ -129,10 +127,13 @@ run_lua() {
   limited 120 "$lua" "$here/play_in_session.lua" "$mode" "$@" >"$log" 2>&1 </dev/null
   local status=$?
   # Ardour 7.3 itself has aborted now and then while an export tears down ("double free or
-  # corruption" after "Butler drops pool trash"): an export reads the saved session only, so it
-  # is run once more, and a second crash fails.
-  if [ "$mode" = export ] && { [ "$status" -eq 134 ] || [ "$status" -eq 139 ]; }; then
-    echo "   ardour7-lua (export) $(explain_status "$status"): once more" >&2
+  # corruption" after "Butler drops pool trash"), and crashed while a session was being made (its
+  # auto-connect thread reading a port's connections while the script changes them): an export
+  # reads the saved session only, a new session starts from nothing, so either is run once more,
+  # and a second crash fails.
+  if { [ "$status" -eq 134 ] || [ "$status" -eq 139 ]; }; then
+    echo "   ardour7-lua ($mode) $(explain_status "$status"): once more" >&2
+    [ "$mode" = create ] && rm -rf "$1"
     limited 120 "$lua" "$here/play_in_session.lua" "$mode" "$@" >"$log" 2>&1 </dev/null
     status=$?
   fi
@@ -142,7 +143,8 @@ run_lua() {
     [ "$status" -ne 0 ] && fail "ardour7-lua ($mode) $(explain_status "$status")"
     fail "ardour7-lua ($mode) stopped before the end of the script"
   fi
-  grep -v '^DONE ' "$log" | grep -E '^(recipe|routing|plug-in|regions|exporting)' | sed 's/^/   /'
+  grep -v '^DONE ' "$log" | grep -E '^(recipe|routing|plug-in|regions|exporting|parameter|program|automation|twin)' |
+    sed 's/^/   /'
 }
 
 voice="$scratch/voice.wav"
@@ -152,28 +154,31 @@ limited 60 sox "$voice_source" -r 44100 -c 1 -e floating-point -b 32 "$voice" ||
 name="marlune"
 echo "== creating the session ($recipe)"
 mkdir -p "$scratch/pristine"
-run_lua "$scratch/create.log" create "$scratch/pristine/$name" "$name" "$kind" "$plugin_id" "$recipe"
+run_lua "$scratch/create.log" create "$scratch/pristine/$name" "$name" "$kind" "$plugin_id" "$recipe" \
+  ${twin:+"$twin_kind" "$twin_id"}
+latency="$(sed -n 's/^plug-in on Synth: .*; track latency \([0-9]*\)$/\1/p' "$scratch/create.log")"
+[ -n "$latency" ] || fail "the create log does not tell the track's latency"
+channels=2 tracks=(--midi-track Synth) places=()
+if [ -n "$twin" ]; then
+  channels=4 tracks+=(--midi-track Twin)
+  [ -n "$check_same" ] && places=(--plugin-latency "Twin:$latency")
+fi
 
 seconds=4.5  # the chord progression (8 beats at the session's 120 BPM) and its release
 frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 }')
 
-# Exports one copy of the session with the given regions; prints the master bus RMS.
-declare -A rms
-render() {
-  local variant="$1"
-  shift
+# Exports a session as VARIANT with the play_in_session.lua steps given; prints the master bus RMS.
+declare -A rms wavs
+export_session() {
+  local variant="$1" session="$2"
+  shift 2
   echo "== exporting: $variant"
-  local session="$scratch/$variant/$name"
   mkdir -p "$scratch/$variant/out"
-  cp -a "$scratch/pristine/$name" "$session" || fail "cannot copy the session"
-  python3 "$here/place_regions.py" "$session" "$name" --seconds "$seconds" "$@" >"$scratch/$variant/place.log" 2>&1 ||
-    { cat "$scratch/$variant/place.log" >&2; fail "cannot place the regions in the session XML ($variant)"; }
-  sed 's/^/   /' "$scratch/$variant/place.log"
-  run_lua "$scratch/$variant/export.log" export "$session" "$name" "$scratch/$variant/out" "$preset_id"
+  run_lua "$scratch/$variant/export.log" export "$session" "$name" "$scratch/$variant/out" "$preset_id" "$@"
   local files=("$scratch/$variant/out"/*.wav)
   [ ${#files[@]} -eq 1 ] || fail "the $variant export wrote ${#files[@]} WAV files, expected one"
   local wav="${files[0]}"
-  [ "$(soxi -c "$wav" 2>/dev/null)" = 2 ] || fail "the $variant export is not stereo"
+  [ "$(soxi -c "$wav" 2>/dev/null)" = "$channels" ] || fail "the $variant export does not have $channels channels"
   [ "$(soxi -r "$wav" 2>/dev/null)" = 44100 ] || fail "the $variant export is not at 44100 Hz"
   [ "$(soxi -e "$wav" 2>/dev/null)" = "Floating Point PCM" ] || fail "the $variant export is not float"
   [ "$(soxi -s "$wav" 2>/dev/null)" = "$frames" ] ||
@@ -182,7 +187,26 @@ render() {
   value="$(sox "$wav" -n stat 2>&1 | awk '/^RMS +amplitude:/ { print $3 }')"
   [ -n "$value" ] || fail "sox cannot measure the $variant export"
   rms[$variant]="$value"
+  wavs[$variant]="$wav"
   echo "   $(basename "$wav"): RMS $value ($(awk -v r="$value" 'BEGIN { if (r > 0) printf "%.1f dBFS", 20 * log(r) / log(10); else print "digital silence" }'))"
+}
+
+# Exports a fresh copy of the session as VARIANT with the regions given (place_regions.py's
+# options), then "--" and the Lua steps, if any.
+render() {
+  local variant="$1"
+  shift
+  local regions=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do regions+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  local session="$scratch/$variant/$name"
+  mkdir -p "$scratch/$variant"
+  cp -a "$scratch/pristine/$name" "$session" || fail "cannot copy the session"
+  python3 "$here/place_regions.py" "$session" "$name" --seconds "$seconds" "${tracks[@]}" "${places[@]}" \
+    "${regions[@]}" >"$scratch/$variant/place.log" 2>&1 ||
+    { cat "$scratch/$variant/place.log" >&2; fail "cannot place the regions in the session XML ($variant)"; }
+  sed 's/^/   /' "$scratch/$variant/place.log"
+  export_session "$variant" "$session" "$@"
 }
 
 render playing --voice "$voice" --chords "$chords_source"
@@ -202,6 +226,65 @@ check "voice without chords: RMS ${rms[without-chords]} is 20 dB or more below t
   above "$tenth" "${rms[without-chords]}"
 check "chords without voice: RMS ${rms[without-voice]} is 20 dB or more below that" \
   above "$tenth" "${rms[without-voice]}"
+
+# Each measure_exports.py value of an export, or of two halves of one, as measured[key].
+declare -A measured
+measure() {
+  local key number
+  measured=()
+  while IFS='=' read -r key number; do measured[$key]="$number"; done < <(python3 "$here/measure_exports.py" "$@")
+  [ -n "${measured[difference]:-}" ] || fail "cannot measure $*"
+}
+at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+
+if [ -n "$check_same" ]; then
+  # Ardour compensates PLUGIN's latency; the Twin's, set by hand to the same, is compensated
+  # alike, with the same lead-in of blocks before the export (the engine starts its control steps
+  # anew in each block it is given, so another cut of blocks would change its sound).
+  check "Ardour compensates the vocoder's lag of 512 samples: the track's latency is $latency" \
+    [ "$latency" -eq 512 ]
+  for variant in playing without-chords without-voice; do
+    measure "${wavs[$variant]}" --halves
+    check "$variant: $(basename "$plugin") and $(basename "$twin") within 1e-6 (largest difference ${measured[difference]})" \
+      at_most "${measured[difference]}" 1e-6
+  done
+fi
+
+if [ -n "$check_state" ]; then
+  # A factory program other than the first, saved with the session; loaded again, a parameter
+  # moved away from the program's value and saved once more (apart, as a user makes them: made at
+  # once, Ardour hands both to the plug-in in one block), the Twin given the program; loaded a
+  # third time, the session must play as the Twin given the same program and parameter by hand.
+  program=Crispy cutoff=37 value=0.5
+  render state-program --voice "$voice" --chords "$chords_source" -- program="$program" save
+  session="$scratch/state-program/$name"
+  export_session state-saved "$session" param="$cutoff:$value" on=Twin program="$program" save
+  export_session state-loaded "$session" expect="$cutoff:$value" on=Twin program="$program" param="$cutoff:$value"
+  measure "${wavs[state-program]}" --halves
+  check "program $program changes the sound (largest difference from the Twin's ${measured[difference]})" \
+    above "${measured[difference]}" 0.01
+  measure "${wavs[state-saved]}" --halves
+  check "Cutoff at $value changes it again (largest difference from the Twin's ${measured[difference]})" \
+    above "${measured[difference]}" 0.01
+  measure "${wavs[state-loaded]}" --halves
+  check "loaded again, the session plays as the Twin given the same by hand (largest difference ${measured[difference]})" \
+    at_most "${measured[difference]}" 1e-6
+fi
+
+if [ -n "$check_automation" ]; then
+  # Volume automated from its value to 0 at beat 3, a point one tick before it holding the value:
+  # Ardour 7.3 sends both points at their offsets within the block, and the plug-in cuts the block
+  # there, so the sound goes on up to the first point and is silent from the second, to the sample.
+  render automated --voice "$voice" --chords "$chords_source" -- automate="0:3:0"
+  ramp="$(sed -n 's/^automation: .* until sample \([0-9]*\), .* from sample \([0-9]*\)$/\1 \2/p' "$scratch/automated/export.log")"
+  read -r held silent <<<"$ramp"
+  [ -n "${silent:-}" ] || fail "the export log does not tell where the automation ramps"
+  measure "${wavs[automated]}" --from $((held - 64)) --to "$held"
+  check "the automated export sounds in the 64 samples before $held (peak ${measured[peak_a]})" \
+    above "${measured[peak_a]}" 0.01
+  measure "${wavs[automated]}" --from "$silent"
+  check "from sample $silent on it is silent (peak ${measured[peak_a]})" at_most "${measured[peak_a]}" 0
+fi
 
 echo "took $((SECONDS - started)) s"
 [ "$problems" -eq 0 ] || exit 1

@@ -20,6 +20,8 @@ public:
     void processEvents() override;
 
     Window window() const { return child; }
+    // The display connection's socket: readable when events wait, for a host's loop to watch.
+    int connectionFd() const { return ConnectionNumber(display); }
 
 private:
     X11Window(Display* connection, CFrame& owner);

@@ -1,8 +1,13 @@
 // The editor's view in a real X server, opened as a VST3 host opens it: inside the host's window
 // it shows what the VST build's editor draws, it idles on the host's run loop only, its controls
-// follow the host's values, and a drag reaches the host as beginEdit, performEdit and endEdit.
+// follow the host's values, and a drag reaches the host as beginEdit, performEdit and endEdit,
+// also when the run loop only answers the editor's display connection.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,6 +16,7 @@
 
 #include "cli/X11HostWindow.h"
 #include "engine/ParamDef.h"
+#include "formats/vst3/EventHandler.h"
 #include "formats/vst3/interfaces/PlugView.h"
 #include "host/HostedPlugin.h"
 #include "tests/formats/vst3/Vst3Rig.h"
@@ -24,16 +30,22 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 344;
 constexpr auto kPatience = std::chrono::seconds(10);
 
-// The host's frame around the view, with the run loop hosts offer through it: timers only fire
-// when the test says so, as a host's loop fires them on its user-interface thread.
+// The host's frame around the view, with the run loop hosts offer through it: timers fire and
+// readable descriptors are dispatched only when the test says so, as a host's loop does on its
+// user-interface thread. Like Ardour's loop, it takes each descriptor once.
 class HostFrame : public ComObject<IPlugFrame, Linux::IRunLoop> {
 public:
     tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
-    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler*, int) override {
-        return kNotImplemented;
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, int fd) override {
+        if (!handler || fd < 0 ||
+            std::any_of(handlers.begin(), handlers.end(), [&](const Watch& w) { return w.fd == fd; }))
+            return kInvalidArgument;
+        handlers.push_back({handler, fd});
+        return kResultOk;
     }
-    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler*) override {
-        return kNotImplemented;
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override {
+        std::erase_if(handlers, [&](const Watch& watch) { return watch.handler == handler; });
+        return kResultOk;
     }
     tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, uint64 milliseconds) override {
         timers.push_back({handler, milliseconds});
@@ -46,12 +58,29 @@ public:
     void fire() {
         for (const Timer& timer : std::vector<Timer>(timers)) timer.handler->onTimer();
     }
+    // Calls each handler whose descriptor has data now; says whether any had.
+    bool dispatch() {
+        bool any = false;
+        for (const Watch& watch : std::vector<Watch>(handlers)) {
+            pollfd ready{watch.fd, POLLIN, 0};
+            if (poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN)) {
+                watch.handler->onFDIsSet(watch.fd);
+                any = true;
+            }
+        }
+        return any;
+    }
 
     struct Timer {
         Linux::ITimerHandler* handler;
         uint64 milliseconds;
     };
+    struct Watch {
+        Linux::IEventHandler* handler;
+        int fd;
+    };
     std::vector<Timer> timers;
+    std::vector<Watch> handlers;
 };
 
 class Vst3Editor : public testing::Test {
@@ -80,11 +109,14 @@ protected:
         if (vst) vst->closeEditor();
     }
 
-    bool idleUntil(const std::function<bool()>& done) {
+    // The host's loop turning until done (or the give-up bound); with timers false it answers
+    // only the descriptors registered with it.
+    bool idleUntil(const std::function<bool()>& done, bool timers = true) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         for (;;) {
             window->processEvents();
-            frame->fire();
+            if (timers) frame->fire();
+            frame->dispatch();
             vst->idleEditor();
             if (done()) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -93,7 +125,7 @@ protected:
     }
 
     // Idles until the screen shows what the VST build's editor has drawn.
-    bool showsTheVstDrawing() {
+    bool showsTheVstDrawing(bool timers = true) {
         return idleUntil([this] {
             int w = 0, h = 0;
             const std::vector<std::uint32_t> drawn = vst->editorPixels(w, h);
@@ -102,7 +134,7 @@ protected:
             for (std::size_t i = 0; i < drawn.size(); ++i)
                 if ((drawn[i] & 0xFFFFFF) != (shown[i] & 0xFFFFFF)) return false;
             return true;
-        });
+        }, timers);
     }
 
     std::unique_ptr<X11HostWindow> window;
@@ -122,6 +154,11 @@ TEST_F(Vst3Editor, ShowsTheEditorInTheHostsWindowIdledByItsRunLoop) {
     EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
     ASSERT_EQ(frame->timers.size(), 1u);
     EXPECT_EQ(frame->timers[0].milliseconds, 16u);
+    // The editor's display connection, a socket of its own (the host's window has another).
+    ASSERT_EQ(frame->handlers.size(), 1u);
+    struct stat described {};
+    ASSERT_EQ(fstat(frame->handlers[0].fd, &described), 0);
+    EXPECT_TRUE(S_ISSOCK(described.st_mode));
     EXPECT_TRUE(showsTheVstDrawing());
 
     // One editor at a time; removed, the view leaves the run loop.
@@ -130,11 +167,14 @@ TEST_F(Vst3Editor, ShowsTheEditorInTheHostsWindowIdledByItsRunLoop) {
     EXPECT_NE(second->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_TRUE(frame->timers.empty());
+    EXPECT_TRUE(frame->handlers.empty());
     EXPECT_EQ(second->setFrame(frame.get()), kResultOk);
     EXPECT_EQ(second->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
     EXPECT_EQ(frame->timers.size(), 1u);
+    EXPECT_EQ(frame->handlers.size(), 1u);
     EXPECT_EQ(second->removed(), kResultOk);
     EXPECT_TRUE(frame->timers.empty());
+    EXPECT_TRUE(frame->handlers.empty());
     EXPECT_EQ(view->attached(window->parentHandle(), kPlatformTypeX11EmbedWindowID), kResultOk);
 }
 
@@ -148,14 +188,19 @@ TEST_F(Vst3Editor, TheHostsValuesMoveItsControls) {
     EXPECT_TRUE(rig.handler().edits.empty());  // the host's own change is not sent back to it
 }
 
-TEST_F(Vst3Editor, ADragIsBeginEditPerformEditsAndEndEdit) {
-    ASSERT_TRUE(showsTheVstDrawing());
+// One row with the run loop's timer and its watch on the display connection, one with the watch
+// alone: the connection brings the editor its first paint and the drag's events by itself.
+class Vst3EditorDrag : public Vst3Editor, public testing::WithParamInterface<bool> {};
+
+TEST_P(Vst3EditorDrag, IsBeginEditPerformEditsAndEndEdit) {
+    const bool timers = GetParam();
+    ASSERT_TRUE(showsTheVstDrawing(timers));
     std::vector<Edit>& edits = rig.handler().edits;
     // The cutoff knob's centre; 50 pixels down of the 200 for the whole range.
     ASSERT_TRUE(xdotool("mousemove 288 96 mousedown 1 mousemove 288 121 mousemove 288 146"));
-    ASSERT_TRUE(idleUntil([&] { return edits.size() >= 2; }));
+    ASSERT_TRUE(idleUntil([&] { return edits.size() >= 2; }, timers));
     ASSERT_TRUE(xdotool("mouseup 1"));
-    ASSERT_TRUE(idleUntil([&] { return !edits.empty() && edits.back().kind == Edit::End; }));
+    ASSERT_TRUE(idleUntil([&] { return !edits.empty() && edits.back().kind == Edit::End; }, timers));
     EXPECT_EQ(edits.front(), (Edit{Edit::Begin, param::Cutoff, 0.0}));
     EXPECT_EQ(edits.back(), (Edit{Edit::End, param::Cutoff, 0.0}));
     for (std::size_t i = 1; i + 1 < edits.size(); ++i) {
@@ -165,5 +210,10 @@ TEST_F(Vst3Editor, ADragIsBeginEditPerformEditsAndEndEdit) {
     EXPECT_FLOAT_EQ(static_cast<float>(edits[edits.size() - 2].value), 0.75f);
     EXPECT_FLOAT_EQ(static_cast<float>(rig.edit().getParamNormalized(param::Cutoff)), 0.75f);
 }
+
+INSTANTIATE_TEST_SUITE_P(RunLoop, Vst3EditorDrag, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& row) {
+                             return row.param ? "TimerAndConnection" : "ConnectionAlone";
+                         });
 
 }  // namespace
