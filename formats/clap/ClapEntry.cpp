@@ -23,7 +23,7 @@ const void* entryFactory(const char* id) {
 
 }  // namespace
 
-// Declared in a linkage specification, the const object is external: a plain namespace-scope
+// Declared extern "C", the const object has external linkage: a plain namespace-scope
 // const would stay inside the module.
 extern "C" MARLUNE_CLAP_EXPORT const clap_plugin_entry_t clap_entry = {CLAP_VERSION, entryInit,
                                                                        entryDeinit, entryFactory};
