@@ -146,6 +146,9 @@ void Vst3View::startIdle() {
     runLoop->registerTimer(this, kIdleMilliseconds);
     const int connection = controller.editorConnection();
     watching = connection >= 0 && runLoop->registerEventHandler(this, connection) == kResultOk;
+    // Events the connection read before the watch began wait in its queue, where the descriptor
+    // no longer shows them.
+    if (watching) idle();
 }
 
 void Vst3View::stopIdle() {

@@ -328,5 +328,5 @@ elseif mode == "export" then
   print("DONE export")
 
 else
-  fail("usage: play_in_session.lua create DIR NAME [KIND ID [RECIPE [RATE]]] | export DIR NAME FOLDER PRESET_UUID [STEP...]")
+  fail("usage: play_in_session.lua create DIR NAME [KIND ID [RECIPE [TWIN_KIND TWIN_ID]]] | export DIR NAME FOLDER PRESET_UUID [STEP...]")
 end
