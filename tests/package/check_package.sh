@@ -57,7 +57,9 @@ ls "$XDG_CACHE_HOME"/ardour7/vst/*.v3i >/dev/null 2>&1 || fail "Ardour's VST3 sc
 if as_user timeout -k 5 60 lv2ls | grep -qx "urn:marlune:instrument"; then echo "ok: lv2ls lists the bundle"
 else fail "lv2ls does not list urn:marlune:instrument"; fi
 # Qtractor's scanner reads the CLAP file where Qtractor looks for it.
-check as_user bash "$here/../qtractor/scan_with_qtractor.sh" /usr/lib/clap/Marlune.clap CLAP
+# From the scratch folder: the user may not read the checkout, a private folder of its own maybe.
+cp "$here/../qtractor/scan_with_qtractor.sh" "$scratch/" && chmod a+r "$scratch/scan_with_qtractor.sh"
+check as_user bash "$scratch/scan_with_qtractor.sh" /usr/lib/clap/Marlune.clap CLAP
 if (cd "$scratch" && as_user timeout -k 5 60 /usr/bin/marlune info) | grep -q "^name *Marlune$"; then
   echo "ok: /usr/bin/marlune info reads the installed plug-in"
 else fail "/usr/bin/marlune info does not read the installed plug-in"; fi
