@@ -3,6 +3,7 @@
 // server, resume, sound, editor, periods, suspend.
 #include "cli/PlayCommand.h"
 
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -52,6 +53,21 @@ bool keepSound(HostedPlugin& plugin, const std::string& statePath) {
     return true;
 }
 
+// The state file at statePath could not be restored, for reason: moved aside before the end
+// writes a new one, a file only cut short by a crash keeps what can still be recovered from it.
+// Where it cannot be moved it stays, and this run keeps no sound (statePath emptied).
+void setDamagedStateAside(std::string& statePath, const std::string& reason) {
+    std::string aside, error;
+    std::cerr << "marlune: " << reason;
+    if (setStateAside(statePath, std::time(nullptr), aside, error)) {
+        std::cerr << "; set aside as " << aside;
+    } else {
+        std::cerr << "; " << error << ", so this run's sound will not be kept";
+        statePath.clear();
+    }
+    std::cerr << "; starting from the factory bank" << std::endl;
+}
+
 std::string programText(HostedPlugin& plugin) {
     return "program " + std::to_string(plugin.program()) + " \"" + plugin.programName() + '"';
 }
@@ -97,7 +113,7 @@ std::string PlayCommand::optionError() const {
     return {};
 }
 
-bool PlayCommand::chooseSound(HostedPlugin& plugin, const std::string& statePath,
+bool PlayCommand::chooseSound(HostedPlugin& plugin, std::string& statePath,
                               std::string& error) const {
     if (!presetPath.empty()) {
         if (!loadPresetFile(plugin, presetPath, error)) return false;
@@ -117,7 +133,7 @@ bool PlayCommand::chooseSound(HostedPlugin& plugin, const std::string& statePath
                       << statePath << ")" << std::endl;
             return true;
         }
-        std::cerr << "marlune: " << error << "; starting from the factory bank" << std::endl;
+        setDamagedStateAside(statePath, error);
     }
     std::cout << "Sound: " << programText(plugin) << " of the factory bank" << std::endl;
     return true;
@@ -136,7 +152,7 @@ int PlayCommand::run() {
                    error, HostOptions{.recordRequests = false});
     if (!plugin) return fail(error);
 
-    const std::string statePath = standaloneStatePath();
+    std::string statePath = standaloneStatePath();
     if (statePath.empty())
         std::cerr << "marlune: neither HOME nor XDG_CONFIG_HOME is set: the sound will not be "
                      "kept"

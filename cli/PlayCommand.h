@@ -21,8 +21,10 @@ public:
 private:
     std::string optionError() const;  // empty when the options agree
     // The sound to start with: --preset, --program, the state kept, or the factory bank; what it
-    // is and where it came from said on standard output. False with a reason in error.
-    bool chooseSound(HostedPlugin& plugin, const std::string& statePath, std::string& error) const;
+    // is and where it came from said on standard output. A state that cannot be restored is set
+    // aside, and where it cannot be, statePath is emptied so that this run replaces nothing.
+    // False with a reason in error.
+    bool chooseSound(HostedPlugin& plugin, std::string& statePath, std::string& error) const;
 
     CLI::App* command;
     std::string pluginPath;

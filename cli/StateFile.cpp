@@ -3,10 +3,12 @@
 // the same. The state is encoded as version 1 and given those two words.
 #include "cli/StateFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +33,8 @@ constexpr std::uint32_t kVersionWithoutProgram = 1;  // what PresetFile reads an
 constexpr std::uint32_t kVersionWithProgram = 2;
 // Far larger than any bank of ours; a larger file is not a state we wrote.
 constexpr std::uintmax_t kMaxStateSize = 64u << 20;
+// Names tried for a file set aside within one second before giving up.
+constexpr int kMostSetAsideAtOnce = 1000;
 
 void setWord(std::vector<unsigned char>& bytes, std::size_t offset, std::uint32_t word) {
     for (std::size_t i = 0; i < bigEndian::kWordSize; ++i)
@@ -112,6 +116,31 @@ bool restoreState(HostedPlugin& plugin, const std::string& path, std::string& er
         return true;
     }
     error = path + ": " + error;
+    return false;
+}
+
+bool setStateAside(const std::string& path, std::time_t now, std::string& aside,
+                   std::string& error) {
+    std::tm local{};
+    char stamp[32] = "";
+    if (!localtime_r(&now, &local) ||
+        std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local) == 0) {
+        error = "cannot set " + path + " aside: the clock reads no date";
+        return false;
+    }
+    const std::string stamped = path + ".damaged-" + stamp;
+    for (int n = 1; n <= kMostSetAsideAtOnce; ++n) {
+        aside = n == 1 ? stamped : stamped + "-" + std::to_string(n);
+        // Unlike rename, fails rather than replace a file set aside before.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EEXIST) {
+            error = "cannot set " + path + " aside as " + aside + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    error = "cannot set " + path + " aside: " + stamped + " and " +
+            std::to_string(kMostSetAsideAtOnce - 1) + " names after it are taken";
     return false;
 }
 

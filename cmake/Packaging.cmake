@@ -2,15 +2,30 @@
 # /usr every plug-in lands where its hosts look without being told.
 include(GNUInstallDirs)
 
+set(package_prefix /usr)
+
 # The plug-ins by format, in the folders each convention searches.
-install(TARGETS Marlune LIBRARY DESTINATION lib/lxvst)
+set(lxvst_folder lib/lxvst)
+set(lv2_folder lib/lv2/Marlune.lv2)
+set(vst3_folder lib/vst3/Marlune.vst3/Contents/x86_64-linux)
+set(clap_folder lib/clap)
+install(TARGETS Marlune LIBRARY DESTINATION ${lxvst_folder})
 # The bundles by their files, so that no settings file a test's instance wrote there comes along.
-install(TARGETS marlune_lv2 marlune_lv2_ui LIBRARY DESTINATION lib/lv2/Marlune.lv2)
+install(TARGETS marlune_lv2 marlune_lv2_ui LIBRARY DESTINATION ${lv2_folder})
 foreach(description manifest.ttl Marlune.ttl MarluneUI.ttl presets.ttl)
-  install(FILES ${CMAKE_BINARY_DIR}/Marlune.lv2/${description} DESTINATION lib/lv2/Marlune.lv2)
+  install(FILES ${CMAKE_BINARY_DIR}/Marlune.lv2/${description} DESTINATION ${lv2_folder})
 endforeach()
-install(TARGETS marlune_vst3 LIBRARY DESTINATION lib/vst3/Marlune.vst3/Contents/x86_64-linux)
-install(TARGETS marlune_clap LIBRARY DESTINATION lib/clap)
+install(TARGETS marlune_vst3 LIBRARY DESTINATION ${vst3_folder})
+install(TARGETS marlune_clap LIBRARY DESTINATION ${clap_folder})
+
+# The controller settings file each module writes beside itself when a host runs it with the right
+# to write there: the package's postrm takes them on purge.
+set(settings_files ${lxvst_folder}/Marlune.ini ${clap_folder}/Marlune.ini ${vst3_folder}/Marlune.ini
+  ${lv2_folder}/Marlune.ini ${lv2_folder}/MarluneUI.ini)
+list(TRANSFORM settings_files PREPEND ${package_prefix}/)
+list(JOIN settings_files " " MARLUNE_SETTINGS_FILES)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/postrm.in ${CMAKE_BINARY_DIR}/generated/debian/postrm
+  @ONLY)
 
 # The command, its manual page made from its own help, the demo's material it renders, and the
 # desktop entry of the live player.
@@ -74,5 +89,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/generated/debian/postrm)
+# The maintainer script executable, as dpkg wants it.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${package_prefix})
 include(CPack)

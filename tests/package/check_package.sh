@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian package on this machine and checks that every plug-in is where its hosts
-# look with no plug-in path set, that the command runs from /usr/bin, and that purging leaves
-# none of its files; then that lintian finds no error in it, and lists the Windows archive.
+# look with no plug-in path set, that the command runs from /usr/bin, that the settings files the
+# plug-ins write when root runs them outlive a removal, and that purging leaves none of its files
+# and folders; then that lintian finds no error in it, and lists the Windows archive.
 # Run after the rest of the suite, so that no other test sees the installed files.
 #   check_package.sh PACKAGE.deb ARCHIVE.zip
 set -uo pipefail
@@ -70,13 +71,53 @@ written=$(find /usr/lib/lxvst /usr/lib/vst3/Marlune.vst3 /usr/lib/clap /usr/lib/
 [ -z "$written" ] && echo "ok: no settings file was written beside the installed plug-ins" ||
   fail "settings files written where the package installed: $written"
 
-echo "== purging"
+echo "== run by root"
+# Each format run as a host run by root runs it: every module writes its settings file beside
+# itself, which only purging takes away again.
+as_root() {
+  $sudo env HOME="$HOME" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" XDG_CACHE_HOME="$XDG_CACHE_HOME" "$@"
+}
+uri="urn:marlune:instrument"
+check as_root timeout -k 5 60 /usr/bin/marlune info
+check as_root env LD_LIBRARY_PATH="$(dirname "$vst3_scanner")" timeout -k 5 60 "$vst3_scanner" \
+  -f /usr/lib/vst3/Marlune.vst3
+check as_root bash "$scratch/scan_with_qtractor.sh" /usr/lib/clap/Marlune.clap CLAP
+check as_root timeout -k 5 60 lv2file -i "$scratch/demo.wav" -o "$scratch/lv2.wav" "$uri"
+check as_root timeout -k 5 60 xvfb-run -a python3 "$here/open_lv2_editor.py" \
+  /usr/lib/lv2/Marlune.lv2/MarluneUI.so "$uri"
+settings="/usr/lib/lxvst/Marlune.ini /usr/lib/clap/Marlune.ini
+  /usr/lib/vst3/Marlune.vst3/Contents/x86_64-linux/Marlune.ini /usr/lib/lv2/Marlune.lv2/Marlune.ini
+  /usr/lib/lv2/Marlune.lv2/MarluneUI.ini"
+for f in $settings; do
+  [ -f "$f" ] && echo "ok: run by root, a plug-in wrote $f" || fail "no $f after the runs by root"
+done
+folders=$(dpkg -L marlune | while read -r f; do [ "$f" != /. ] && [ -d "$f" ] && echo "$f"; done)
+# Another plug-in's bundle beside ours, with its settings, which purging must leave.
+neighbour=/usr/lib/vst3/MarluneCheckNeighbour.vst3
+foreign=$neighbour/Contents/x86_64-linux/MarluneCheckNeighbour.ini
+$sudo mkdir -p "$(dirname "$foreign")" && $sudo touch "$foreign"
+
+echo "== removing, then purging"
+$sudo dpkg --remove marlune || fail "dpkg --remove"
+kept=""
+for f in $settings; do [ -f "$f" ] || kept="$kept $f"; done
+[ -z "$kept" ] && echo "ok: removing keeps the settings files" || fail "removing took:$kept"
 $sudo dpkg --purge marlune || fail "dpkg --purge"
+[ -f "$foreign" ] && echo "ok: purging leaves another plug-in's $foreign" ||
+  fail "purging took $foreign"
+$sudo rm -r "$neighbour"
+dpkg-query -S /usr/lib/vst3 >/dev/null 2>&1 || $sudo rmdir --ignore-fail-on-non-empty /usr/lib/vst3
 left=""
-for f in $installed /usr/lib/lxvst /usr/lib/vst3/Marlune.vst3 /usr/lib/clap /usr/lib/lv2/Marlune.lv2; do
+for f in $installed $settings /usr/lib/lxvst /usr/lib/vst3/Marlune.vst3 /usr/lib/clap \
+    /usr/lib/lv2/Marlune.lv2; do
   [ -e "$f" ] && left="$left $f"
 done
-[ -z "$left" ] && echo "ok: purging left none of the package's files" || fail "left behind:$left"
+# Of the package's folders only those stay that another package holds too (/usr/lib, ...).
+for f in $folders; do
+  [ -e "$f" ] && ! dpkg-query -S "$f" >/dev/null 2>&1 && left="$left $f"
+done
+[ -z "$left" ] && echo "ok: purging left none of the package's files and folders" ||
+  fail "left behind:$left"
 
 echo "== the Windows archive"
 listing=$(unzip -l "$archive") || fail "unzip cannot list $archive"

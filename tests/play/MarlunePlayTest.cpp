@@ -1,6 +1,7 @@
 // marlune play on a JACK server of the test's own: our clients play a voice and MIDI into it and
 // record what it plays, which is held against the offline render of the same material; the
-// period changing under it; the sound kept from run to run; and the ways a run can go wrong.
+// period changing under it; the sound kept from run to run, and a damaged state set aside; and
+// the ways a run can go wrong.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -82,6 +84,67 @@ std::unique_ptr<HostedPlugin> keptSound(const ScratchFolder& folder) {
     }
     ADD_FAILURE() << error;
     return nullptr;
+}
+
+// A state as a run keeps it: the factory bank at program 0.
+std::vector<unsigned char> factoryState() {
+    const ScratchFolder folder;
+    const std::string path = (folder.path() / "kept.fxb").string();
+    std::string error;
+    std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load(MARLUNE_PLUGIN, error);
+    if (plugin) plugin->open();
+    if (!plugin || !saveState(*plugin, path, error)) ADD_FAILURE() << error;
+    return ScratchFolder::read(path);
+}
+
+// What is in the folder a run keeps its state in, sorted.
+std::vector<std::string> stateFolderNames(const ScratchFolder& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(statePath(folder)).parent_path(), ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A run on a state file of these bytes, stopped once it plays: it says the file cannot be
+// restored and where it was set aside, and plays the factory bank. The file set aside; empty
+// when the run did not say.
+std::string playOnDamagedState(const JackServer& server, const ScratchFolder& folder,
+                               const std::vector<unsigned char>& bytes) {
+    const std::string path = statePath(folder);
+    fs::create_directories(fs::path(path).parent_path());
+    folder.write("marlune/standalone.fxb", bytes);
+    MarluneRun play(MARLUNE_CLI, playEnvironment(server.name(), folder.path()),
+                    playArguments({"--no-connect"}));
+    if (!play.waitForOutput(kReady)) {
+        ADD_FAILURE() << play.err();
+        return {};
+    }
+    EXPECT_NE(play.out().find("Sound: program 0 \"Default\" of the factory bank\n"),
+              std::string::npos)
+        << play.out();
+    play.signal(SIGTERM);
+    EXPECT_EQ(play.wait(), kTerminated) << play.err();
+    // "marlune: PATH: REASON; set aside as PATH.damaged-20250131-142059; starting from the
+    // factory bank", the stamp followed by "-2" and on when that name was taken.
+    const std::string said = "; set aside as ";
+    const std::string then = "; starting from the factory bank\n";
+    const std::string err = play.err();
+    const std::size_t at = err.find(said);
+    if (err.rfind("marlune: " + path + ": ", 0) != 0 || at == std::string::npos ||
+        err.size() < then.size() || err.compare(err.size() - then.size(), then.size(), then)) {
+        ADD_FAILURE() << err;
+        return {};
+    }
+    const std::string aside =
+        err.substr(at + said.size(), err.size() - then.size() - at - said.size());
+    EXPECT_EQ(aside.rfind(path, 0), 0u) << aside;
+    EXPECT_TRUE(std::regex_match(aside.substr(std::min(path.size(), aside.size())),
+                                 std::regex(R"(\.damaged-\d{8}-\d{6}(-\d+)?)")))
+        << aside;
+    return aside;
 }
 
 // Notes, controllers, pitch bends and a program change, at frames inside periods of 256, in
@@ -270,6 +333,88 @@ TEST(MarlunePlay, KeepsTheSoundWhenTheServerGoesAway) {
     const std::unique_ptr<HostedPlugin> kept = keptSound(folder);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->program(), 2);
+}
+
+// A state file a crash cut short, one damaged on disk, one of random bytes: each is set aside
+// byte for byte before anything can replace it, the factory bank plays, and the end keeps the
+// run's sound in a new state file.
+TEST(MarlunePlay, SetsADamagedStateAsideAndKeepsTheSoundAnew) {
+    JackServer server;
+    ASSERT_TRUE(server.running()) << server.log();
+    const std::vector<unsigned char> state = factoryState();
+    ASSERT_GT(state.size(), 1024u);
+    std::vector<unsigned char> zeroed = state;
+    std::fill_n(zeroed.begin(), 512, 0);  // a block the disk lost
+    std::mt19937 generator(2718);
+    std::vector<unsigned char> noise(state.size());
+    for (unsigned char& byte : noise) byte = static_cast<unsigned char>(generator());
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"cut short", {state.begin(), state.begin() + state.size() / 2}},
+        {"its first block zeros", zeroed},
+        {"random bytes", noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchFolder folder;
+        const std::string aside = playOnDamagedState(server, folder, c.bytes);
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(ScratchFolder::read(aside), c.bytes);
+        EXPECT_EQ(stateFolderNames(folder),
+                  (std::vector<std::string>{"standalone.fxb", fs::path(aside).filename()}));
+        const std::unique_ptr<HostedPlugin> kept = keptSound(folder);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->program(), 0);
+    }
+}
+
+// The state damaged once more in a later run: the file set aside the first time stays as it was.
+TEST(MarlunePlay, ASecondDamagedStateLeavesTheFirstSetAside) {
+    JackServer server;
+    ASSERT_TRUE(server.running()) << server.log();
+    const ScratchFolder folder;
+    const std::vector<unsigned char> first(300, 0x11), second(200, 0x22);
+    const std::string firstAside = playOnDamagedState(server, folder, first);
+    const std::string secondAside = playOnDamagedState(server, folder, second);
+    ASSERT_FALSE(firstAside.empty());
+    ASSERT_FALSE(secondAside.empty());
+    EXPECT_NE(firstAside, secondAside);
+    EXPECT_EQ(ScratchFolder::read(firstAside), first);
+    EXPECT_EQ(ScratchFolder::read(secondAside), second);
+    EXPECT_EQ(stateFolderNames(folder).size(), 3u);
+}
+
+// Nothing else is moved: no state file is no error, a state that plays stays where it is, and
+// a preset given with --preset that cannot be read stays as it was, as does the state.
+TEST(MarlunePlay, MovesNothingButADamagedState) {
+    JackServer server;
+    ASSERT_TRUE(server.running()) << server.log();
+    const ScratchFolder folder;
+    const std::vector<std::string> environment = playEnvironment(server.name(), folder.path());
+    const std::vector<std::string> kept{"standalone.fxb"};
+    for (const char* expected : {"of the factory bank", "as the last run left it"}) {
+        MarluneRun play(MARLUNE_CLI, environment, playArguments({"--no-connect"}));
+        ASSERT_TRUE(play.waitForOutput(kReady)) << play.err();
+        EXPECT_NE(play.out().find(expected), std::string::npos) << play.out();
+        play.signal(SIGTERM);
+        EXPECT_EQ(play.wait(), kTerminated);
+        EXPECT_EQ(play.err(), "");
+        EXPECT_EQ(stateFolderNames(folder), kept);
+    }
+    const std::vector<unsigned char> state = ScratchFolder::read(statePath(folder));
+    const std::string broken = "a preset no longer";
+    const fs::path preset = folder.write("broken.fxb", broken);
+    MarluneRun play(MARLUNE_CLI, environment,
+                    playArguments({"--no-connect", "--preset", preset.string()}));
+    EXPECT_EQ(play.wait(), 1);
+    EXPECT_EQ(play.err().rfind("marlune: " + preset.string() + ": ", 0), 0u) << play.err();
+    EXPECT_EQ(ScratchFolder::read(preset),
+              std::vector<unsigned char>(broken.begin(), broken.end()));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"broken.fxb", "marlune"}));
+    EXPECT_EQ(stateFolderNames(folder), kept);
+    EXPECT_EQ(ScratchFolder::read(statePath(folder)), state);
 }
 
 // A port named on the command line that is not there is said, and the rest goes on.

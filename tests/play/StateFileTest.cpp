@@ -1,8 +1,10 @@
 // The sound marlune play keeps: where it is kept, the bank and the current program going out and
-// coming back, files that are not such a state, and a disk that fills up while it is written.
+// coming back, files that are not such a state and setting them aside, and a disk that fills up
+// while it is written.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -37,22 +39,24 @@ int parameterNamed(HostedPlugin& plugin, const std::string& name) {
 class Environment {
 public:
     Environment() {
-        for (const char* name : {"XDG_CONFIG_HOME", "HOME"})
+        for (const char* name : kNames)
             if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
     }
     ~Environment() {
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("HOME");
+        for (const char* name : kNames) unsetenv(name);
         for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+        tzset();
     }
     static void set(const char* name, const char* value) {
         if (value)
             setenv(name, value, 1);
         else
             unsetenv(name);
+        tzset();
     }
 
 private:
+    static constexpr const char* kNames[] = {"XDG_CONFIG_HOME", "HOME", "TZ"};
     std::vector<std::pair<std::string, std::string>> saved;
 };
 
@@ -145,6 +149,44 @@ TEST(StateFile, RefusesWhatIsNoStateOfThisPlugin) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(plugin->program(), 4);
     }
+}
+
+// Set aside under the local time it was found (here in UTC), the file stays byte for byte; set
+// aside again within that second, it takes the next free name and replaces none set aside before.
+TEST(StateFile, SetsADamagedFileAsideWithoutReplacingOneSetAsideBefore) {
+    const Environment environment;
+    Environment::set("TZ", "UTC0");
+    const ScratchFolder folder;
+    const std::string path = (folder.path() / "standalone.fxb").string();
+    constexpr std::time_t kFound = 1706711459;  // 2024-01-31 14:30:59 UTC
+    const struct {
+        std::string bytes;
+        std::time_t found;
+        std::string name;
+    } cases[] = {
+        {"cut short by a crash", kFound, "standalone.fxb.damaged-20240131-143059"},
+        {"damaged again in the same second", kFound, "standalone.fxb.damaged-20240131-143059-2"},
+        {"and once more", kFound, "standalone.fxb.damaged-20240131-143059-3"},
+        {"a second later", kFound + 1, "standalone.fxb.damaged-20240131-143100"},
+    };
+    std::vector<std::string> names;
+    std::string aside, error;
+    for (const auto& c : cases) {
+        folder.write("standalone.fxb", c.bytes);
+        ASSERT_TRUE(setStateAside(path, c.found, aside, error)) << error;
+        EXPECT_EQ(aside, (folder.path() / c.name).string());
+        names.push_back(c.name);
+    }
+    EXPECT_EQ(folder.names(), names);  // in the order of the cases, and nothing left at path
+    for (const auto& c : cases)
+        EXPECT_EQ(ScratchFolder::read(folder.path() / c.name),
+                  std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()))
+            << c.name;
+
+    // No file there: nothing to set aside, and nothing made.
+    EXPECT_FALSE(setStateAside(path, kFound, aside, error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    EXPECT_EQ(folder.names(), names);
 }
 
 class StateOnAFullDisk : public testing::TestWithParam<DiskFault> {};
