@@ -5,12 +5,6 @@
 #include "cli/PluginOption.h"
 #include "host/HostedPlugin.h"
 
-std::string programRangeError(int program, VstInt32 programs) {
-    return "program " + std::to_string(program) + " is out of range: the plug-in has " +
-           (programs > 0 ? "programs 0 to " + std::to_string(programs - 1)
-                         : std::string("no programs"));
-}
-
 void ProgramSettings::addOptions(CLI::App* command) {
     command->add_option("--program", program, "Program to select")->capture_default_str();
     command->add_option("--set", assignments,

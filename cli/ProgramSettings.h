@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "host/PresetText.h"
 #include "platform/vst/AEffect.h"
 
 class HostedPlugin;
-
-// "program N is out of range: the plug-in has programs 0 to M" (or "no programs").
-std::string programRangeError(int program, VstInt32 programs);
 
 class ProgramSettings {
 public:

@@ -6,6 +6,7 @@
 
 #include "engine/ChunkText.h"
 #include "engine/Marlune.h"
+#include "engine/UnknownKeys.h"
 #include "platform/os/Resources.h"
 
 namespace {
@@ -16,10 +17,6 @@ constexpr int kOldValueCount = 40;
 constexpr int kInvertedParam = param::Osc3Frm;  // stored as 1 - value in the float forms
 constexpr int kFactoryBankId = MARLUNE_FACTORY_BANK_ID;  // "FXB" resource, numbered by the build
 constexpr std::size_t kFactoryChunkOffset = 160;
-
-// Keys are cut to the 283 characters the chunk reader has always kept. A name has at most 31, so
-// a longer key names no parameter either way: it only reaches the "NotFound" message, cut.
-constexpr std::size_t kMaxKeyLength = 283;
 
 float readLittleEndianFloat(const unsigned char* bytes) {
     std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) |
@@ -80,12 +77,11 @@ VstInt32 Marlune::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
 void Marlune::setTextChunk(const unsigned char* bytes, VstInt32 byteSize, bool isPreset) {
     ChunkText text(bytes, byteSize);
     std::string_view entry;
-    char key[kMaxKeyLength + 1];
+    UnknownKeys unknown;
     auto lookUp = [&](std::string_view name) {
-        const std::size_t length = name.size() < kMaxKeyLength ? name.size() : kMaxKeyLength;
-        std::memcpy(key, name.data(), length);
-        key[length] = 0;
-        return findParamIndex(key);
+        const int index = paramIndexNamed(name);
+        if (index < 0) unknown.add(name);
+        return index;
     };
     while (text.next(entry)) {
         const std::size_t equals = entry.find('=');
@@ -116,6 +112,7 @@ void Marlune::setTextChunk(const unsigned char* bytes, VstInt32 byteSize, bool i
             programs[program]->values[index] = std::bit_cast<float>(bits);
     }
     for (int i = 0; i < kParamCount; ++i) setParameter(i, programs[curProgram]->values[i]);
+    unknown.report();
 }
 
 bool Marlune::setFloatChunk(const unsigned char* bytes, VstInt32 byteSize, bool isPreset) {

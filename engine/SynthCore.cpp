@@ -18,15 +18,16 @@ void copyText(char* destination, const char* source, std::size_t size) {
     destination[size - 1] = 0;
 }
 
-bool equalsIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(*a);
-        unsigned char cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
+unsigned char lowerCase(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerCase(a[i]) != lowerCase(b[i])) return false;
+    return true;
 }
 
 // Set while this thread is inside one of our audio callbacks: parameter changes made there (MIDI
@@ -340,9 +341,14 @@ ParamInfo* SynthCore::findParamInfo(const char* text) {
 }
 
 int SynthCore::findParamIndex(const char* text) {
+    const int index = paramIndexNamed(text);
+    if (index < 0) showMessageBox(text, "NotFound");
+    return index;
+}
+
+int SynthCore::paramIndexNamed(std::string_view name) const {
     for (int i = 0; i < kParamCount; ++i)
-        if (equalsIgnoringCase(paramInfos[i].name, text)) return i;
-    showMessageBox(text, "NotFound");
+        if (equalsIgnoringCase(paramInfos[i].name, name)) return i;
     return -1;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "engine/EventQueue.h"
 #include "engine/MidiCcMap.h"
@@ -58,6 +59,8 @@ public:
     // Lookup by name, ignoring the case of ASCII letters; a miss shows a "NotFound" message.
     ParamInfo* findParamInfo(const char* text);
     int findParamIndex(const char* text);
+    // The same lookup without a message, for the chunk reader, which reports its misses together.
+    int paramIndexNamed(std::string_view name) const;
 
     // Programs
     void setProgram(VstInt32 index) override;

@@ -1,4 +1,6 @@
 // The preset layouts in big-endian words, checked against the real size at every length they carry.
+// Banks come in format version 1 and in version 2, which is version 1 with the current program in
+// the first of the reserved words after the header.
 #include "host/PresetFile.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ constexpr VstInt32 kBankChunkMagic = fourCharCode('F', 'B', 'C', 'h');
 constexpr VstInt32 kProgramValuesMagic = fourCharCode('F', 'x', 'C', 'k');
 constexpr VstInt32 kBankValuesMagic = fourCharCode('F', 'x', 'B', 'k');
 constexpr VstInt32 kFormatVersion = 1;
+constexpr VstInt32 kBankWithProgramVersion = 2;
 
 constexpr std::size_t kSizedFrom = PresetFile::kSizedFrom;
 constexpr std::size_t kNameSize = PresetFile::kNameSize;
@@ -34,6 +37,7 @@ constexpr std::size_t kIdAt = 16;
 constexpr std::size_t kPluginVersionAt = 20;
 constexpr std::size_t kCountAt = 24;
 constexpr std::size_t kNameAt = 28;
+constexpr std::size_t kCurrentProgramAt = 28;  // the banks of version 2
 
 using Bytes = std::span<const unsigned char>;
 
@@ -58,15 +62,29 @@ void putName(std::vector<unsigned char>& out, const std::string& name) {
     out.insert(out.end(), kNameSize - length, 0);
 }
 
-void putHeader(std::vector<unsigned char>& out, VstInt32 form, std::uint64_t byteSize, VstInt32 id,
-               VstInt32 version, VstInt32 count) {
+void putHeader(std::vector<unsigned char>& out, VstInt32 form, std::uint64_t byteSize,
+               VstInt32 formatVersion, VstInt32 id, VstInt32 version, VstInt32 count) {
     putInt(out, kFileMagic);
     putWord(out, static_cast<std::uint32_t>(byteSize));
     putInt(out, form);
-    putInt(out, kFormatVersion);
+    putInt(out, formatVersion);
     putInt(out, id);
     putInt(out, version);
     putInt(out, count);
+}
+
+// The bank header: format version 2 where the bank records its current program.
+void putBankHeader(std::vector<unsigned char>& out, const PresetFile& bank, VstInt32 form,
+                   std::uint64_t byteSize) {
+    const std::optional<VstInt32>& current = bank.currentProgram;
+    putHeader(out, form, byteSize, current ? kBankWithProgramVersion : kFormatVersion,
+              bank.pluginId, bank.pluginVersion, bank.count);
+    std::size_t reserved = PresetFile::kReservedSize;
+    if (current) {
+        putInt(out, *current);
+        reserved -= kWordSize;
+    }
+    out.insert(out.end(), reserved, 0);
 }
 
 // The byte size of an 'FxCk' program form of this many values, whole or inside a bank.
@@ -74,9 +92,13 @@ std::uint64_t programValuesSize(std::uint64_t values) {
     return PresetFile::kProgramValuesOffset + kValueSize * values;
 }
 
+bool isBankForm(VstInt32 form) {
+    return form == kBankChunkMagic || form == kBankValuesMagic;
+}
+
 // The header common to every form, or inside a bank to each program: magic, size, format
-// version. Sets error and answers false when one is wrong.
-bool checkHeader(Bytes bytes, const std::string& where, std::string& error) {
+// version (1, or 2 for a bank of its own). Sets error and answers false when one is wrong.
+bool checkHeader(Bytes bytes, bool insideBank, const std::string& where, std::string& error) {
     if (bytes.size() >= kWordSize && intAt(bytes, 0) != kFileMagic) {
         error = where + "does not start with 'CcnK': not a preset";
         return false;
@@ -95,9 +117,10 @@ bool checkHeader(Bytes bytes, const std::string& where, std::string& error) {
         return false;
     }
     const VstInt32 version = intAt(bytes, kVersionAt);
-    if (version != kFormatVersion) {
-        error = where + "format version " + std::to_string(version) +
-                " is not supported (only version 1 is)";
+    const bool bank = !insideBank && isBankForm(intAt(bytes, kFormAt));
+    if (version != kFormatVersion && !(bank && version == kBankWithProgramVersion)) {
+        error = where + "format version " + std::to_string(version) + " is not supported (only " +
+                (bank ? "versions 1 and 2 are)" : "version 1 is)");
         return false;
     }
     return true;
@@ -171,7 +194,7 @@ bool decodeBankProgram(Bytes rest, const std::string& where, VstInt32 bankId,
         return false;
     }
     const Bytes form = rest.first(static_cast<std::size_t>(programSize));
-    if (!checkHeader(form, where, error)) return false;
+    if (!checkHeader(form, true, where, error)) return false;
     if (intAt(form, kFormAt) != kProgramValuesMagic) {
         error = where + "form '" + fourCharText(intAt(form, kFormAt)) + "' where 'FxCk' belongs";
         return false;
@@ -226,7 +249,7 @@ bool decodeBankValues(Bytes bytes, PresetFile& preset, std::string& error) {
 
 std::optional<PresetFile> PresetFile::decode(std::span<const unsigned char> bytes,
                                              std::string& error) {
-    if (!checkHeader(bytes, "", error)) return std::nullopt;
+    if (!checkHeader(bytes, false, "", error)) return std::nullopt;
     PresetFile preset;
     preset.pluginId = intAt(bytes, kIdAt);
     preset.pluginVersion = intAt(bytes, kPluginVersionAt);
@@ -250,11 +273,18 @@ std::optional<PresetFile> PresetFile::decode(std::span<const unsigned char> byte
         error = "unknown form '" + fourCharText(form) + "' (known: 'FPCh', 'FBCh', 'FxCk', 'FxBk')";
     }
     if (!decoded) return std::nullopt;
+    // Only the banks pass the header's check with version 2, and both forms hold this word.
+    if (intAt(bytes, kVersionAt) == kBankWithProgramVersion)
+        preset.currentProgram = intAt(bytes, kCurrentProgramAt);
     return preset;
 }
 
 std::optional<std::vector<unsigned char>> PresetFile::encode(std::string& error) const {
     std::vector<unsigned char> out;
+    if (currentProgram && !isBank()) {
+        error = "a program has no current program to record; only a bank has";
+        return std::nullopt;
+    }
     if (holdsChunk()) {
         const bool bank = kind == PresetKind::BankChunk;
         const std::size_t chunkAt = bank ? kBankChunkOffset : kProgramChunkOffset;
@@ -265,12 +295,13 @@ std::optional<std::vector<unsigned char>> PresetFile::encode(std::string& error)
             return std::nullopt;
         }
         out.reserve(chunkAt + chunk.size());
-        putHeader(out, bank ? kBankChunkMagic : kProgramChunkMagic, byteSize, pluginId,
-                  pluginVersion, count);
-        if (bank)
-            out.insert(out.end(), kReservedSize, 0);
-        else
+        if (bank) {
+            putBankHeader(out, *this, kBankChunkMagic, byteSize);
+        } else {
+            putHeader(out, kProgramChunkMagic, byteSize, kFormatVersion, pluginId, pluginVersion,
+                      count);
             putName(out, programName);
+        }
         putInt(out, static_cast<VstInt32>(chunk.size()));
         out.insert(out.end(), chunk.begin(), chunk.end());
         return out;
@@ -296,7 +327,8 @@ std::optional<std::vector<unsigned char>> PresetFile::encode(std::string& error)
     const auto putProgram = [&out, this](const std::string& name,
                                          const std::vector<float>& programValues) {
         putHeader(out, kProgramValuesMagic, programValuesSize(programValues.size()) - kSizedFrom,
-                  pluginId, pluginVersion, static_cast<VstInt32>(programValues.size()));
+                  kFormatVersion, pluginId, pluginVersion,
+                  static_cast<VstInt32>(programValues.size()));
         putName(out, name);
         for (float value : programValues) putFloat(out, value);
     };
@@ -304,8 +336,7 @@ std::optional<std::vector<unsigned char>> PresetFile::encode(std::string& error)
         putProgram(programName, values);
         return out;
     }
-    putHeader(out, kBankValuesMagic, byteSize, pluginId, pluginVersion, count);
-    out.insert(out.end(), kReservedSize, 0);
+    putBankHeader(out, *this, kBankValuesMagic, byteSize);
     for (const PresetProgram& program : programs) putProgram(program.name, program.values);
     return out;
 }

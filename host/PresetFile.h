@@ -48,6 +48,9 @@ public:
     std::vector<unsigned char> chunk;     // the chunk forms
     std::vector<float> values;            // ProgramValues
     std::vector<PresetProgram> programs;  // BankValues
+    // The banks only: format version 2 records the program to select once the bank is loaded,
+    // in the first of the reserved words. A bank without one is of version 1, as every program.
+    std::optional<VstInt32> currentProgram;
 
     bool isBank() const { return kind == PresetKind::BankChunk || kind == PresetKind::BankValues; }
     bool holdsChunk() const {

@@ -1,4 +1,4 @@
-// Plug-in ids in both forms, since not every id is printable, and counted nouns.
+// Plug-in ids in both forms, since not every id is printable, counted nouns and program ranges.
 #include "host/PresetText.h"
 
 #include <cstdio>
@@ -21,4 +21,10 @@ std::string pluginIdText(VstInt32 id) {
 
 std::string countText(std::uint64_t number, const char* noun) {
     return std::to_string(number) + " " + noun + (number == 1 ? "" : "s");
+}
+
+std::string programRangeError(int program, VstInt32 programs) {
+    return "program " + std::to_string(program) + " is out of range: the plug-in has " +
+           (programs > 0 ? "programs 0 to " + std::to_string(programs - 1)
+                         : std::string("no programs"));
 }

@@ -1,5 +1,6 @@
 // The interface reads and sets values of the current program only, so the float forms of a bank
-// visit each program in turn and come back to the one that was current.
+// visit each program in turn and come back to the one that was current. A bank that records its
+// current program has that one selected once the bank is in, as a host restoring a session does.
 #include "host/PresetTransfer.h"
 
 #include <algorithm>
@@ -72,6 +73,11 @@ bool fits(const PresetFile& preset, const AEffect& effect, std::string& error) {
                 countText(static_cast<std::uint64_t>(effect.numParams), "parameter");
         return false;
     };
+    const std::optional<VstInt32>& current = preset.currentProgram;
+    if (current && (*current < 0 || *current >= effect.numPrograms)) {
+        error = "the bank's current " + programRangeError(*current, effect.numPrograms);
+        return false;
+    }
     if (preset.holdsChunk()) {
         if (!(effect.flags & effFlagsProgramChunks)) {
             error = "the preset holds a chunk, the plug-in does not take chunks";
@@ -143,6 +149,7 @@ bool applyPreset(const PresetFile& preset, HostedPlugin& plugin, std::string& er
                     " chunk of " + std::to_string(data.size()) + " bytes";
             return false;
         }
+        if (preset.currentProgram) plugin.setProgram(*preset.currentProgram);
         return true;
     }
     if (preset.kind == PresetKind::ProgramValues) {
@@ -156,7 +163,7 @@ bool applyPreset(const PresetFile& preset, HostedPlugin& plugin, std::string& er
         plugin.setProgramName(preset.programs[p].name);
         sendValues(plugin, preset.programs[p].values);
     }
-    plugin.setProgram(current);
+    plugin.setProgram(preset.currentProgram.value_or(current));
     return true;
 }
 

@@ -14,7 +14,7 @@ std::optional<PresetFile> presetFromProgram(HostedPlugin& plugin, std::string& e
 std::optional<PresetFile> presetFromBank(HostedPlugin& plugin, std::string& error);
 
 // Refuses a preset for another plug-in, or of a form the plug-in cannot take, before sending it
-// anything.
+// anything. A bank that records its current program ends with that program selected.
 bool applyPreset(const PresetFile& preset, HostedPlugin& plugin, std::string& error);
 
 // Reads the file and applies it. A file that cannot be read, is corrupt or does not fit the

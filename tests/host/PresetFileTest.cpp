@@ -66,10 +66,11 @@ Bytes headerOnly(const Bytes& bytes) {
 // counts everything after its own word, is filled in at the end.
 class PresetBytes {
 public:
-    // 'CcnK', the byte size, the form, format version 1, fxID, the probes' fxVersion, then
+    // 'CcnK', the byte size, the form, the format version, fxID, the probes' fxVersion, then
     // numParams for the program forms or numPrograms for the banks.
-    PresetBytes& header(std::uint32_t form, std::uint32_t id, std::size_t count) {
-        out.word(kCcnK).word(0).word(form).word(1).word(id).word(kProbeVersion);
+    PresetBytes& header(std::uint32_t form, std::uint32_t id, std::size_t count,
+                        std::uint32_t version = 1) {
+        out.word(kCcnK).word(0).word(form).word(version).word(id).word(kProbeVersion);
         out.word(static_cast<std::uint32_t>(count));
         return *this;
     }
@@ -80,6 +81,11 @@ public:
     // The zero bytes after the header of a bank.
     PresetBytes& reserved() {
         out.zeros(kReservedSize);
+        return *this;
+    }
+    // Format version 2 of a bank: the current program in the first reserved word.
+    PresetBytes& currentProgram(std::uint32_t program) {
+        out.word(program).zeros(kReservedSize - 4);
         return *this;
     }
     // chunkSize, then the chunk.
@@ -169,6 +175,24 @@ Bytes bankForm(const std::vector<Bytes>& programs, std::uint32_t id = kPrb1) {
     out.header(kFxBk, id, programs.size()).reserved();
     for (const Bytes& program : programs) out.program(program);
     return out.bytes();
+}
+
+// The two banks above in format version 2, with the current program given; the same sizes.
+Bytes bankChunkFileOfVersion2(std::uint32_t current) {
+    return PresetBytes()
+        .header(kFBCh, kPrb1, 2, 2)
+        .currentProgram(current)
+        .chunk(probeBankChunk({{"First", kFirstValues}, {"Second", kSecondValues}}))
+        .bytes();
+}
+
+Bytes bankValuesFileOfVersion2(std::uint32_t current) {
+    return PresetBytes()
+        .header(kFxBk, kPrb1, 2, 2)
+        .currentProgram(current)
+        .program(programForm("First", kFirstValues))
+        .program(programForm("Second", kSecondValues))
+        .bytes();
 }
 
 // The plain probe's first program: 56 + 12 bytes.
@@ -401,6 +425,14 @@ const CorruptCase kCorruptFiles[] = {
      "unknown form 'FxZZ' (known: 'FPCh', 'FBCh', 'FxCk', 'FxBk')"},
     {"FormatVersion", PROBE_FIXTURE, [] { return patched(programValuesFile(), kVersionAt, 2); },
      "format version 2 is not supported (only version 1 is)"},
+    {"ProgramChunkVersion2", PROBE_CHUNKS_FIXTURE,
+     [] { return patched(programChunkFile(), kVersionAt, 2); },
+     "format version 2 is not supported (only version 1 is)"},
+    {"BankChunkVersion3", PROBE_CHUNKS_FIXTURE,
+     [] { return patched(bankChunkFileOfVersion2(0), kVersionAt, 3); },
+     "format version 3 is not supported (only versions 1 and 2 are)"},
+    {"BankValuesVersion0", PROBE_FIXTURE, [] { return patched(bankValuesFile(), kVersionAt, 0); },
+     "format version 0 is not supported (only versions 1 and 2 are)"},
     {"ProgramChunkSizeShort", PROBE_CHUNKS_FIXTURE,
      [] { return patched(programChunkFile(), kProgramChunkSizeAt, 11); },
      "the chunk size 11 does not match the 12 bytes after it"},
@@ -527,6 +559,11 @@ const MisfitCase kMisfits[] = {
          return bankForm({programForm("A", {0, 0, 0}), programForm("B", {0, 0})});
      },
      "program 1 of the bank has 2 parameter values, the plug-in has 3 parameters"},
+    {"CurrentProgramTooHigh", PROBE_CHUNKS_FIXTURE, [] { return bankChunkFileOfVersion2(2); },
+     "the bank's current program 2 is out of range: the plug-in has programs 0 to 1"},
+    {"CurrentProgramNegative", PROBE_FIXTURE,
+     [] { return bankValuesFileOfVersion2(0xffffffff); },
+     "the bank's current program -1 is out of range: the plug-in has programs 0 to 1"},
 };
 
 class PresetMisfit : public ::testing::TestWithParam<MisfitCase> {};
@@ -670,6 +707,84 @@ TEST_F(PresetApply, BankValuesVisitEachProgramAndReturnToTheCurrentOne) {
     EXPECT_STREQ(after.programNames[1], "Beta");
     expectValues(after, 0, {0.1f, 0.2f, 0.3f});
     expectValues(after, 1, {0.4f, 0.5f, 0.6f});
+}
+
+struct Version2Case {
+    const char* name;
+    const char* fixture;
+    Bytes (*bytes)(std::uint32_t current);
+    Bytes (*version1)();  // the same bank in format version 1
+    std::size_t size;     // worked out from the layout
+    int programSets;      // the selections of a load with program 0 current in the file
+};
+
+const Version2Case kVersion2Banks[] = {
+    {"BankChunk", PROBE_CHUNKS_FIXTURE, bankChunkFileOfVersion2, bankChunkFile, 160 + 40, 1},
+    {"BankValues", PROBE_FIXTURE, bankValuesFileOfVersion2, bankValuesFile, 156 + 2 * 68, 3},
+};
+
+class PresetVersion2Bank : public PresetApply,
+                           public ::testing::WithParamInterface<Version2Case> {};
+
+// What other hosts write: the bank of version 1 with the current program in its first reserved
+// word. It is read with that program and written back as it came, version and program included.
+TEST_P(PresetVersion2Bank, DecodesItsCurrentProgramAndEncodesTheSameBytes) {
+    const Version2Case& c = GetParam();
+    std::string error;
+    const std::optional<PresetFile> version1 = PresetFile::decode(c.version1(), error);
+    ASSERT_TRUE(version1) << error;
+    EXPECT_FALSE(version1->currentProgram);
+    for (std::uint32_t current : {0u, 1u}) {
+        const Bytes bytes = c.bytes(current);
+        EXPECT_EQ(bytes.size(), c.size);
+        const std::optional<PresetFile> preset = PresetFile::decode(bytes, error);
+        ASSERT_TRUE(preset) << error;
+        EXPECT_EQ(preset->kind, version1->kind);
+        EXPECT_EQ(preset->count, 2);
+        EXPECT_EQ(preset->currentProgram, static_cast<VstInt32>(current));
+        EXPECT_EQ(preset->chunk, version1->chunk);
+        ASSERT_EQ(preset->programs.size(), version1->programs.size());
+        for (std::size_t p = 0; p < preset->programs.size(); ++p)
+            EXPECT_EQ(preset->programs[p].values, version1->programs[p].values);
+        const std::optional<Bytes> encoded = preset->encode(error);
+        ASSERT_TRUE(encoded) << error;
+        EXPECT_EQ(*encoded, bytes);
+        const std::string file = (scratch.path() / "copy.fxb").string();
+        ASSERT_TRUE(writePresetFile(*preset, file, error)) << error;
+        EXPECT_EQ(ScratchFolder::read(file), bytes);
+    }
+    const Bytes bytes = c.bytes(1);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        EXPECT_FALSE(PresetFile::decode(firstBytes(bytes, length), error)) << length;
+        EXPECT_NE(error.find("truncated"), std::string::npos) << length << ": " << error;
+    }
+}
+
+// The probe starts on program 1; the file names program 0, which is current once it is loaded.
+TEST_P(PresetVersion2Bank, SelectsItsCurrentProgramOnceTheBankIsLoaded) {
+    ASSERT_TRUE(load(GetParam().fixture));
+    std::string error;
+    ASSERT_TRUE(apply(GetParam().bytes(0), error)) << error;
+    const ProbeState after = stateOf(*plugin);
+    EXPECT_EQ(after.currentProgram, 0);
+    EXPECT_EQ(after.programSets, before.programSets + GetParam().programSets);
+    EXPECT_STREQ(after.programNames[0], "First");
+    EXPECT_STREQ(after.programNames[1], "Second");
+    expectValues(after, 0, kFirstValues);
+    expectValues(after, 1, kSecondValues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, PresetVersion2Bank, ::testing::ValuesIn(kVersion2Banks),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A program form has only version 1, with no word for a current program.
+TEST(PresetFile, OnlyABankRecordsACurrentProgram) {
+    std::string error;
+    std::optional<PresetFile> program = PresetFile::decode(programChunkFile(), error);
+    ASSERT_TRUE(program) << error;
+    program->currentProgram = 0;
+    EXPECT_FALSE(program->encode(error));
+    EXPECT_EQ(error, "a program has no current program to record; only a bank has");
 }
 
 struct RoundTripCase {

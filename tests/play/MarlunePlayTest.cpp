@@ -316,6 +316,41 @@ TEST(MarlunePlay, KeepsTheSoundForTheNextRun) {
     }
 }
 
+// A bank of format version 2 given with --preset starts on the program it records: the state
+// file of an earlier run, and the factory bank made version 2 with program 5 current.
+TEST(MarlunePlay, StartsAVersion2BankOnItsCurrentProgram) {
+    JackServer server;
+    ASSERT_TRUE(server.running()) << server.log();
+    const ScratchFolder folder;
+    const std::string kept = (folder.path() / "kept.fxb").string();
+    {
+        std::string error;
+        std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load(MARLUNE_PLUGIN, error);
+        ASSERT_TRUE(plugin) << error;
+        plugin->open();
+        plugin->setProgram(7);
+        ASSERT_TRUE(saveState(*plugin, kept, error)) << error;
+    }
+    std::vector<unsigned char> toy = ScratchFolder::read(FACTORY_BANK);
+    ASSERT_GE(toy.size(), 32u);
+    toy[15] = 2;  // the format version's low byte
+    toy[31] = 5;  // the first reserved word's: the current program
+    const std::string toyPath = folder.write("toy.fxb", toy).string();
+    const struct {
+        std::string path, sound;
+    } banks[] = {{kept, "program 7 \"Rough\""}, {toyPath, "program 5 \"Toy\""}};
+    for (const auto& bank : banks) {
+        MarluneRun play(MARLUNE_CLI, playEnvironment(server.name(), folder.path()),
+                        playArguments({"--no-connect", "--preset", bank.path}));
+        ASSERT_TRUE(play.waitForOutput(kReady)) << play.err();
+        EXPECT_NE(play.out().find("Sound: " + bank.sound + " of " + bank.path + "\n"),
+                  std::string::npos)
+            << play.out();
+        play.signal(SIGINT);
+        EXPECT_EQ(play.wait(), 128 + SIGINT) << play.err();
+    }
+}
+
 // The server goes away under it: the sound is kept all the same, and the run fails.
 TEST(MarlunePlay, KeepsTheSoundWhenTheServerGoesAway) {
     JackServer server;

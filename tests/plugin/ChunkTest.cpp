@@ -173,17 +173,70 @@ TEST_F(Chunks, TextEntriesAreReadLeniently) {
     EXPECT_EQ(plugin->getParameter(kRelease), 0.5f);
 }
 
+// Its 16 x 69 keys all carry the program prefix: one message for them all.
 TEST_F(Chunks, ABankChunkOfferedAsAProgramFindsNoKey) {
     auto bank = getChunk(false);
     plugin->setParameter(kVolume, 0.25f);
     testing::internal::CaptureStderr();
     EXPECT_EQ(setChunk(bank, true), 1);
-    const std::string reports = testing::internal::GetCapturedStderr();
-    size_t lines = 0;
-    for (char c : reports) lines += c == '\n';
-    EXPECT_EQ(lines, 16u * 69u);
-    EXPECT_EQ(reports.substr(0, 19), "NotFound: 00_Name_\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "NotFound: 00_Name_ (and 1103 more)\n");
     EXPECT_EQ(plugin->getParameter(kVolume), 0.25f);
+}
+
+// Entries named Junk0, Junk1, ... up to count, with prefix before each name.
+std::vector<std::string> junkEntries(const std::string& prefix, int count) {
+    std::vector<std::string> list;
+    for (int i = 0; i < count; ++i) list.push_back(prefix + "Junk" + std::to_string(i) + "=0");
+    return list;
+}
+
+struct UnknownKeysCase {
+    const char* name;
+    bool isPreset;
+    int junk;              // unknown entries between the known ones
+    const char* reported;  // the whole of standard error
+};
+
+class UnknownKeys : public Chunks, public ::testing::WithParamInterface<UnknownKeysCase> {};
+
+// A damaged chunk says "NotFound" once, naming its first unknown key and how many others there
+// were, and still applies every entry it knows.
+TEST_P(UnknownKeys, AreReportedOnceAndTheRestStillApplies) {
+    const UnknownKeysCase& c = GetParam();
+    const std::string prefix = c.isPreset ? "" : "00";
+    std::vector<std::string> list = {prefix + "Volume=3f000000"};
+    if (!c.isPreset) list.push_back("00_Name_=Damaged");
+    for (const std::string& entry : junkEntries(prefix, c.junk)) list.push_back(entry);
+    list.push_back(prefix + "Cutoff=3e800000");
+    if (!c.isPreset) list.push_back("1fJunk=0");  // no such program: ignored, not counted
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(setChunk(textChunk(list), c.isPreset), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.reported);
+    EXPECT_EQ(plugin->getParameter(kVolume), 0.5f);
+    EXPECT_EQ(plugin->getParameter(37), 0.25f);  // Cutoff
+    if (!c.isPreset) {
+        EXPECT_EQ(plugin->programNameIndexed(0), "Damaged");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plugin, UnknownKeys,
+    ::testing::Values(UnknownKeysCase{"ProgramNone", true, 0, ""},
+                      UnknownKeysCase{"ProgramOne", true, 1, "NotFound: Junk0\n"},
+                      UnknownKeysCase{"ProgramTwo", true, 2, "NotFound: Junk0 (and 1 more)\n"},
+                      UnknownKeysCase{"ProgramMany", true, 42, "NotFound: Junk0 (and 41 more)\n"},
+                      UnknownKeysCase{"BankNone", false, 0, ""},
+                      UnknownKeysCase{"BankOne", false, 1, "NotFound: Junk0\n"},
+                      UnknownKeysCase{"BankMany", false, 1000, "NotFound: Junk0 (and 999 more)\n"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The message keeps 283 characters of a key, as the chunk reader always has.
+TEST_F(Chunks, ALongUnknownKeyIsCutInItsMessage) {
+    const std::string key(300, 'k');
+    testing::internal::CaptureStderr();
+    setChunk(textChunk({key + "=0", key + "=0"}), true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "NotFound: " + std::string(283, 'k') + " (and 1 more)\n");
 }
 
 TEST_F(Chunks, NothingIsReadPastTheByteSize) {
