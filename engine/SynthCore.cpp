@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "editor/GUIEditor.h"
+#include "engine/ParamDisplay.h"
 #include "modules/FloatControl.h"
 #include "modules/NumericHelpers.h"
 #include "platform/os/MessageBox.h"
-#include "platform/vst/Float2String.h"
 
 namespace {
 
@@ -301,13 +301,8 @@ bool SynthCore::getOutputProperties(VstInt32 index, VstPinProperties* properties
 
 void SynthCore::setParameter(VstInt32 index, float value) {
     if (!validIndex(index)) return;
-    if (std::isnan(value)) value = 0.0f;  // from a corrupt chunk or host: never a live value
-    float v = value >= 1.0f ? 1.0f : (value <= 0.0f ? 0.0f : value);
-    const std::int32_t steps = paramInfos[index].steps;
-    if (steps != 0) {
-        const float scaled = v * static_cast<float>(steps);
-        v = std::trunc(scaled) / static_cast<float>(steps);
-    }
+    // A NaN from a corrupt chunk or host is kept as 0: never a live value.
+    const float v = keptParamValue(value, paramInfos[index].steps);
     paramInfos[index].value.store(v, std::memory_order_relaxed);
     programs[curProgram]->values[index] = v;
     if (guiEditor) guiEditor->setParameter(index, v);
@@ -331,8 +326,7 @@ void SynthCore::getParameterLabel(VstInt32 index, char* text) {
 void SynthCore::getParameterDisplay(VstInt32 index, char* text) {
     *text = 0;
     if (validIndex(index))
-        float2string(paramInfos[index].value.load(std::memory_order_relaxed), text,
-                     kVstMaxParamStrLen);
+        paramDisplayText(paramInfos[index].value.load(std::memory_order_relaxed), text);
 }
 
 ParamInfo* SynthCore::findParamInfo(const char* text) {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/ParamDisplay.h"
 #include "formats/lv2/EngineInstance.h"
-#include "platform/vst/Float2String.h"
 
 namespace {
 
@@ -111,13 +111,13 @@ bool ParameterFace::valueToText(clap_id id, double value, char* text,
                                 std::uint32_t capacity) const {
     if (!valid(id) || std::isnan(value)) return false;
     const std::optional<float> engineValue = toEngine(static_cast<int>(id), value);
-    const float v = *engineValue >= 1.0f ? 1.0f : (*engineValue <= 0.0f ? 0.0f : *engineValue);
+    // The value as the engine would keep it, shown as the engine shows it.
+    const float v = keptParamValue(*engineValue, kParamTable[id].steps);
     const Entry& entry = entries[id];
     if (!entry.choices.empty())
         return copyText(entry.choices[choiceAt(entry.choices, v)].label.c_str(), text, capacity);
-    // The engine's own display: the digits of the value in 0..1, truncated.
     char digits[kVstMaxParamStrLen + 1];
-    float2string(v, digits, kVstMaxParamStrLen);
+    paramDisplayText(v, digits);
     return copyText(digits, text, capacity);
 }
 
@@ -136,9 +136,7 @@ bool ParameterFace::textToValue(clap_id id, const char* text, double& value) con
         }
     }
     if (!entry.choices.empty() || !number) return false;
-    // A number as the engine displays it, 0..1; the display's truncated digits of a step such
-    // as 1/15 still name that step.
-    const double clamped = *number <= 0.0 ? 0.0 : (*number >= 1.0 ? 1.0 : *number);
-    value = entry.lastPosition == 0 ? clamped : std::round(clamped * entry.lastPosition);
+    // A number as the engine displays it, 0..1, back to a value that shows it.
+    value = toClap(static_cast<int>(id), paramValueShowing(*number, kParamTable[id].steps));
     return true;
 }

@@ -26,7 +26,9 @@ ParameterPort describeParameter(const EngineInstance& engine, const SynthCore& s
     ParameterPort port;
     port.name = textOf(engine, effGetParamName, index);
     port.symbol = portSymbol(port.name);
-    port.defaultValue = kParamTable[index].defaultValue;
+    // What a new instance plays: the first factory program's value, not the table's ("Mod" is 0
+    // in every program), so that a host setting the ports to their defaults changes nothing.
+    port.defaultValue = engine.getParameter(index);
     port.steps = synth.paramInfo(index).steps;
     if (dynamic_cast<const COnOffButton*>(control)) {
         port.kind = ControlKind::Toggle;

@@ -23,7 +23,7 @@ enum class ControlKind {
 struct ParameterPort {
     std::string name;
     std::string symbol;
-    // The table's default or, for a port with choices, the value of the choice played there.
+    // The value a new engine holds or, for a port with choices, the value of the choice it plays.
     float defaultValue = 0;
     ControlKind kind = ControlKind::Continuous;
     int steps = 0;
@@ -45,6 +45,6 @@ struct InstrumentDescription {
     std::vector<FactoryProgram> programs;
 };
 
-// Opens the instance's editor offscreen for the controls it makes of each parameter, and leaves
-// the instance on its last program.
+// Takes the defaults from a new instance; opens its editor offscreen for the controls it makes of
+// each parameter, and leaves the instance on its last program.
 InstrumentDescription describeInstrument(const EngineInstance& engine);

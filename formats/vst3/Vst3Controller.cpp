@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/ParamDisplay.h"
 #include "formats/vst3/EditorWindowHandle.h"
 #include "formats/vst3/ProgramState.h"
 #include "formats/vst3/Utf16Text.h"
@@ -129,7 +130,8 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, TChar* stri
         return kResultOk;
     }
     if (*number < 0.0 || *number > 1.0) return kResultFalse;
-    valueNormalized = *number;
+    // Back to a value the engine keeps and shows as that number.
+    valueNormalized = paramValueShowing(*number, kParamTable[id].steps);
     return kResultOk;
 }
 

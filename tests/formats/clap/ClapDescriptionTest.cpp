@@ -17,6 +17,7 @@
 #include "formats/clap/abi/State.h"
 #include "host/HostedPlugin.h"
 #include "tests/formats/clap/ClapRig.h"
+#include "tests/support/DisplayedValues.h"
 
 namespace {
 
@@ -180,6 +181,8 @@ TEST(ClapParams, AllSixtyEightByTheVstBuildsNamesAndEveryValueTextsBack) {
     ASSERT_TRUE(vst);
     const auto* params = rig.extension<clap_plugin_params_t>(CLAP_EXT_PARAMS);
     ASSERT_EQ(params->count(rig.instance()), 68u);
+    const std::vector<float> values = displayedValues();
+    std::vector<std::string> drifts;
     for (std::uint32_t i = 0; i < 68; ++i) {
         clap_param_info_t info{};
         ASSERT_TRUE(params->get_info(rig.instance(), i, &info));
@@ -212,7 +215,23 @@ TEST(ClapParams, AllSixtyEightByTheVstBuildsNamesAndEveryValueTextsBack) {
                 EXPECT_NEAR(back, value, stepped ? 0.0 : 2e-6) << info.name << " " << text;
             }
         }
+        // A shown text taken back lands on a value that shows it again, here and in the VST
+        // build: no drift in the display's truncated last digit.
+        for (const float value : values) {
+            const std::string text = rig.text(i, value * info.max_value);
+            double back = -1.0;
+            ASSERT_TRUE(params->text_to_value(rig.instance(), i, text.c_str(), &back)) << text;
+            std::string shown = rig.text(i, back);
+            if (!named && shown == text) {
+                vst->setParameter(static_cast<int>(i), static_cast<float>(back / info.max_value));
+                shown = vst->paramDisplay(static_cast<int>(i));
+            }
+            if (shown != text)
+                drifts.push_back(std::string(info.name) + " " + text + " -> " + shown);
+        }
     }
+    EXPECT_TRUE(drifts.empty()) << drifts.size() << " of " << 68 * values.size()
+                                << " texts drift, first " << drifts.front();
     EXPECT_FALSE(params->get_info(rig.instance(), 68, nullptr));
     clap_param_info_t info{};
     EXPECT_FALSE(params->get_info(rig.instance(), 68, &info));

@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/ParamChoices.h"
 #include "formats/lv2/Lv2Uris.h"
+#include "host/HostedPlugin.h"
 #include "tests/formats/lv2/Lv2Rig.h"
 
 namespace {
@@ -99,7 +102,7 @@ TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAndAnEventInput) {
     EXPECT_TRUE(lilv_port_supports_event(plugin, port(72), uriNode(LV2_TIME__Position).get()));
 }
 
-TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtItsTableDefault) {
+TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtTheFirstProgramsValue) {
     std::vector<float> minimum(74), maximum(74), standard(74);
     lilv_plugin_get_port_ranges_float(bundlePlugin(), minimum.data(), maximum.data(),
                                       standard.data());
@@ -114,11 +117,38 @@ TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtItsTableDefault) {
         symbols.insert(symbol);
         EXPECT_EQ(minimum[i], 0.0f);
         EXPECT_EQ(maximum[i], 1.0f);
-        // The LFO forms' 0.5 lies between Tri (0.4) and Sqr (0.6); the LFO plays trunc(5 v), Tri.
+        // The first factory program, "Default", is the table's defaults with "Pan" at 0.51 and,
+        // as in every program, "Mod" at 0. The LFO forms' 0.5 lies between Tri (0.4) and Sqr
+        // (0.6); the LFO plays trunc(5 v), Tri.
         const bool lfoForm = i == param::Lfo1Form || i == param::Lfo2Form;
-        EXPECT_EQ(standard[i], lfoForm ? 0.4f : kParamTable[i].defaultValue);
+        const float expected = i == param::Pan ? 0.51f
+                               : i == param::Mod ? 0.0f
+                               : lfoForm         ? 0.4f
+                                                 : kParamTable[i].defaultValue;
+        EXPECT_EQ(standard[i], expected);
     }
     EXPECT_EQ(symbols.size(), 68u);
+}
+
+// A host sets every port to its default before the first run: a new instance must then go on
+// playing what its engine plays from construction on, as the VST build does.
+TEST(Lv2Description, EveryDefaultIsWhatANewInstancePlays) {
+    std::vector<float> standard(74);
+    lilv_plugin_get_port_ranges_float(bundlePlugin(), nullptr, nullptr, standard.data());
+    std::string error;
+    const std::unique_ptr<HostedPlugin> vst = HostedPlugin::load(MARLUNE_PLUGIN_PATH, error);
+    ASSERT_TRUE(vst) << error;
+    vst->open();
+    for (int i = 0; i < 68; ++i) {
+        SCOPED_TRACE(kParamTable[i].name);
+        const float played = vst->getParameter(i);
+        const std::vector<ParamChoice> choices = choiceNames(i);
+        if (choices.empty())
+            EXPECT_EQ(standard[static_cast<std::size_t>(i)], played);
+        else
+            EXPECT_EQ(choiceAt(choices, standard[static_cast<std::size_t>(i)]),
+                      choiceAt(choices, played));
+    }
 }
 
 TEST(Lv2Description, EveryChoiceStartsOnOneOfItsPoints) {

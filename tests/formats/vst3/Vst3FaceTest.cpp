@@ -14,6 +14,7 @@
 #include "host/HostedPlugin.h"
 #include "tests/formats/vst3/Vst3Rig.h"
 #include "tests/plugin/LoadedPlugin.h"
+#include "tests/support/DisplayedValues.h"
 
 using namespace vst3;
 
@@ -127,6 +128,8 @@ TEST(Vst3Parameters, TheEngineParametersAsTheVstBuildNamesAndShowsThem) {
     ASSERT_TRUE(rig.ready());
     IEditController& controller = rig.edit();
     ASSERT_EQ(controller.getParameterCount(), kListSize);
+    const std::vector<float> values = displayedValues();
+    std::vector<std::string> drifts;
     for (int32 i = 0; i < 68; ++i) {
         SCOPED_TRACE(vst->paramName(i));
         ParameterInfo info{};
@@ -167,7 +170,27 @@ TEST(Vst3Parameters, TheEngineParametersAsTheVstBuildNamesAndShowsThem) {
         } else {
             EXPECT_EQ(controller.normalizedParamToPlain(info.id, 0.7), 0.7);
         }
+        // A shown text taken back lands on a value that shows it again, here and in the VST
+        // build: no drift in the display's truncated last digit.
+        for (const float value : values) {
+            String128 shown{};
+            ASSERT_EQ(controller.getParamStringByValue(info.id, value, shown), kResultOk);
+            ParamValue back = -1;
+            ASSERT_EQ(controller.getParamValueByString(info.id, shown, back), kResultOk)
+                << text(shown);
+            String128 again{};
+            ASSERT_EQ(controller.getParamStringByValue(info.id, back, again), kResultOk);
+            std::string result = text(again);
+            if (choices.empty() && result == text(shown)) {
+                vst->setParameter(i, static_cast<float>(back));
+                result = vst->paramDisplay(i);
+            }
+            if (result != text(shown))
+                drifts.push_back(vst->paramName(i) + " " + text(shown) + " -> " + result);
+        }
     }
+    EXPECT_TRUE(drifts.empty()) << drifts.size() << " of " << 68 * values.size()
+                                << " texts drift, first " << drifts.front();
 }
 
 TEST(Vst3Parameters, TheControllerHoldsWhatTheHostSets) {
