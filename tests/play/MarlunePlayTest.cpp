@@ -1,6 +1,7 @@
 // marlune play on a JACK server of the test's own: our clients play a voice and MIDI into it and
 // record what it plays, which is held against the offline render of the same material; the
-// period changing under it; the sound kept from run to run; and the ways a run can go wrong.
+// period changing under it; a timebase master's tempo, sane or not; the sound kept from run to
+// run; and the ways a run can go wrong.
 #include <gtest/gtest.h>
 
 #include <signal.h>
