@@ -66,6 +66,14 @@ constexpr float kBeatsPerTickPerBpm = 3.3333334e-5f;  // 1 / 30000
 constexpr double kBeatsPerWholeNote = 4.0;
 constexpr double kSecondsPerMinute = 60.0;
 
+// The tempos a host can mean, in quarter notes a minute. At the top the fastest synced LFO
+// division, 8 cycles a beat, moves 8 * 1000 / 30000 = 0.27 of a cycle a control step.
+constexpr double kLowestTempo = 1.0;
+constexpr double kHighestTempo = 1000.0;
+static_assert(kMaxSampleRate * kBeatsPerWholeNote * kSecondsPerMinute / kLowestTempo <
+                  2147483647.0,
+              "a whole note at the slowest tempo and the highest rate fits 32 bits");
+
 // Modules recompute every derived value and ignore which change called them: this index stands
 // for all the changes made since the last sub-block.
 constexpr VstInt32 kAllParams = -1;
@@ -174,14 +182,14 @@ VstInt32 SynthCore::processEvents(VstEvents* events) {
 
 void SynthCore::refreshTiming() {
     const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
-    // A tempo that is not a positive number cannot time anything: treat it as no information.
-    if (time && time->tempo > 0.0 && std::isfinite(time->tempo)) {
+    // A tempo outside the range a host can mean, or no number at all, cannot time anything:
+    // treat it as no information, whatever tempo came before it.
+    if (time && time->tempo >= kLowestTempo && time->tempo <= kHighestTempo) {
         beatsPerTick.store(static_cast<float>(time->tempo) * kBeatsPerTickPerBpm,
                            std::memory_order_relaxed);
         const double wholeNote = std::trunc(static_cast<double>(sampleRateInt) *
                                             (kBeatsPerWholeNote * kSecondsPerMinute) / time->tempo);
-        samplesPerWholeNote = wholeNote < 2147483647.0 ? static_cast<std::int32_t>(wholeNote)
-                                                       : 2147483647;
+        samplesPerWholeNote = static_cast<std::int32_t>(wholeNote);
         songPosition = static_cast<float>(time->ppqPos);
     } else {
         beatsPerTick.store(kBeatsPerTickWithoutTempo, std::memory_order_relaxed);

@@ -8,6 +8,8 @@ namespace {
 constexpr int kWholeSize = 256;
 constexpr int kFractionSize = 1025;  // j = 0..1024, so c + 1 stays inside for any fraction
 constexpr float kE = 2.7182817f;     // e as a float
+// The largest float below kWholeSize: 2^8 - 2^-16, 24 one bits.
+constexpr float kLastArgument = kWholeSize - 1.0f / 65536.0f;
 
 struct PowerTable {
     float whole[kWholeSize];
@@ -19,7 +21,11 @@ struct PowerTable {
             fraction[j] = std::pow(base, static_cast<float>(j) / 1024.0f);
     }
 
-    float power(float x) const {
+    float power(float argument) const {
+        // Held within the tables: NaN and everything below 0 as 0, everything from 256 on as the
+        // last argument below it: two compares ahead of the lookups.
+        const float above = argument > 0.0f ? argument : 0.0f;
+        const float x = above < kLastArgument ? above : kLastArgument;
         const int a = static_cast<int>(x);
         const float b = (x - static_cast<float>(a)) * 1024.0f;
         const int c = static_cast<int>(b);

@@ -8,7 +8,9 @@
 // Fills the power tables behind fastPow2, fastExp and fastPow10 (once per process).
 void buildPowerTables();
 
-// B^x for 0 <= x < 256, from an integer-power table and a 1025-entry fraction table.
+// B^x for 0 <= x < 256, from an integer-power table and a 1025-entry fraction table. Any other
+// argument is held at the nearer end, NaN at 0: 1 below the range, B^255.99998 (infinite in
+// single precision) above it.
 float fastPow2(float x);
 float fastExp(float x);
 float fastPow10(float x);

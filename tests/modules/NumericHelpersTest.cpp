@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "modules/NumericHelpers.h"
 #include "modules/Random15.h"
@@ -25,6 +26,31 @@ TEST_F(NumericHelpers, PowersFromTheTables) {
         EXPECT_NEAR(fastPow10(x / 8.0f) / std::pow(10.0, x / 8.0f), 1.0, 1e-6) << x;
         EXPECT_NEAR(fastExp(x) / std::exp(x), 1.0, 1e-6) << x;
     }
+}
+
+// Arguments outside 0 <= x < 256 are held at the tables' ends: B^0 = 1 below them (and for NaN),
+// B^255.99998 above them, which overflows single precision for every base.
+TEST_F(NumericHelpers, PowersOfArgumentsOutsideTheTablesStayWithinThem) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x;
+        float power;
+    };
+    const Case cases[] = {
+        {nan, 1.0f},    {-nan, 1.0f},  {-inf, 1.0f},  {-3.4028235e38f, 1.0f},
+        {-300.0f, 1.0f}, {-1.0f, 1.0f}, {-1e-3f, 1.0f}, {256.0f, inf},
+        {257.5f, inf},  {1e14f, inf},  {3.4028235e38f, inf}, {inf, inf},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fastPow2(c.x), c.power) << c.x;
+        EXPECT_EQ(fastExp(c.x), c.power) << c.x;
+        EXPECT_EQ(fastPow10(c.x), c.power) << c.x;
+    }
+    // Just inside the top the whole-power table alone is past single precision for base 2.
+    EXPECT_EQ(fastPow2(255.99998f), inf);
+    EXPECT_EQ(fastPow2(127.0f), 1.7014118e38f);  // 2^127, the largest power of two a float holds
+    EXPECT_EQ(noteFrequency(nan), 1.0f);
 }
 
 TEST_F(NumericHelpers, PitchValuesToFrequency) {

@@ -1,7 +1,7 @@
 // marlune play on a JACK server of the test's own: our clients play a voice and MIDI into it and
 // record what it plays, which is held against the offline render of the same material; the
-// period changing under it; the sound kept from run to run, and a damaged state set aside; and
-// the ways a run can go wrong.
+// period changing under it; a timebase master's tempo, sane or not; the sound kept from run to
+// run, and a damaged state set aside; and the ways a run can go wrong.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,7 +24,9 @@
 #include "tests/play/JackServer.h"
 #include "tests/play/MarluneRun.h"
 #include "tests/play/MidiAtFrames.h"
+#include "tests/play/TimebaseMaster.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/HostTempos.h"
 #include "tests/support/Sound.h"
 
 namespace {
@@ -468,6 +470,55 @@ TEST(MarlunePlay, PlaysOnWithoutAPortThatIsNotThere) {
               "marlune: cannot connect system:capture_1 to marlune:midi_in: playing on without "
               "it\n");
 }
+
+// A timebase master of the test's rolls the transport at a tempo the JACK side lets through (a
+// positive number), on the carrier program with every LFO parameter at its maximum through its
+// default controller (39 to 56: both LFOs synced at 8 cycles a beat) and eight notes held; a
+// Cutoff controller after a tenth of a second gives the LFOs the tempo. 200 blocks of 256 frames
+// later marlune still plays, and played nothing but finite samples.
+class PlayHostTempo : public testing::TestWithParam<HostTempo> {};
+
+TEST_P(PlayHostTempo, SyncedLfosKeepEverySampleFinite) {
+    constexpr std::size_t kRecorded = 200 * JackServer::kPeriod;
+    JackServer server;
+    ASSERT_TRUE(server.running()) << server.log();
+    TimebaseMaster master(server, GetParam().bpm);
+    ASSERT_TRUE(master.ready());
+    std::vector<TimedMidi> midi;
+    for (unsigned char controller = 39; controller <= 56; ++controller)
+        midi.push_back({0, {0xB0, controller, 127}});
+    for (unsigned char k = 0; k < 8; ++k)
+        midi.push_back({1, {0x90, static_cast<unsigned char>(40 + 5 * k), 100}});
+    midi.push_back({kRate / 10, {0xB0, 57, 80}});  // Cutoff
+    JackRig rig(server, {{}, midi, 0, kRecorded});
+    ASSERT_TRUE(rig.ready());
+    const ScratchFolder folder;
+    std::vector<std::string> options = rigConnections();
+    options.insert(options.end(), {"--program", "3"});  // the dry synthesizer
+    MarluneRun play(MARLUNE_CLI, playEnvironment(server.name(), folder.path()),
+                    playArguments(options));
+    ASSERT_TRUE(play.waitForOutput(kReady)) << play.err();
+    rig.start();
+    ASSERT_TRUE(rig.waitUntilRecorded(kRecorded, kRecordPatience)) << play.err();
+    play.signal(SIGTERM);
+    EXPECT_EQ(play.wait(), kTerminated) << play.err();
+    const std::array<std::vector<float>, 2>& recording = rig.stopAndTakeRecording();
+    for (std::size_t c = 0; c < 2; ++c)
+        for (std::size_t t = 0; t < kRecorded; ++t)
+            ASSERT_TRUE(std::isfinite(recording[c][t])) << "channel " << c << " frame " << t;
+    EXPECT_GT(rig.soundingUntil(), 0u);  // the notes were heard
+}
+
+// The tempos the JACK side passes on: the positive ones.
+std::vector<HostTempo> positiveTempos() {
+    std::vector<HostTempo> positive;
+    for (const HostTempo& tempo : kHostTempos)
+        if (std::isfinite(tempo.bpm) && tempo.bpm > 0.0) positive.push_back(tempo);
+    return positive;
+}
+
+INSTANTIATE_TEST_SUITE_P(Play, PlayHostTempo, testing::ValuesIn(positiveTempos()),
+                         hostTempoName);
 
 // No server: it says how to have one, and starts none itself.
 TEST(MarlunePlay, WithoutAServerSaysHowToStartOne) {

@@ -54,6 +54,15 @@ std::uint32_t messageSize(unsigned char status) {
     return kind == 0xC0 || kind == 0xD0 ? 2 : 3;
 }
 
+// The forge on an empty event buffer, inside the sequence it holds.
+void beginSequence(LV2_Atom_Forge& forge, LV2_Atom_Forge_Frame& sequence, LV2_URID_Map* map,
+                   std::vector<std::uint64_t>& buffer) {
+    lv2_atom_forge_init(&forge, map);
+    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(buffer.data()),
+                              buffer.size() * sizeof(std::uint64_t));
+    lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+}
+
 }  // namespace
 
 LilvWorld* bundleWorld() {
@@ -109,11 +118,8 @@ void Lv2Rig::activate() {
 void Lv2Rig::forgeBlock(const RenderPlan& plan, std::int64_t start, int frames, int positionEvery,
                         std::size_t& nextEvent) {
     LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, urids.mapFeatureData());
-    lv2_atom_forge_set_buffer(&forge, reinterpret_cast<std::uint8_t*>(eventBuffer.data()),
-                              eventBuffer.size() * sizeof(std::uint64_t));
     LV2_Atom_Forge_Frame sequence;
-    lv2_atom_forge_sequence_head(&forge, &sequence, 0);
+    beginSequence(forge, sequence, urids.mapFeatureData(), eventBuffer);
     const LV2_URID midi = urids.map(LV2_MIDI__MidiEvent);
     std::int64_t position =
         positionEvery > 0 ? (start + positionEvery - 1) / positionEvery * positionEvery : INT64_MAX;
@@ -160,6 +166,31 @@ void Lv2Rig::forgeBlock(const RenderPlan& plan, std::int64_t start, int frames, 
 
 void Lv2Rig::run(int frames) {
     lilv_instance_run(instance, static_cast<std::uint32_t>(frames));
+}
+
+void Lv2Rig::runAtTempo(int frames, double bpm, bool asDouble,
+                        const std::vector<std::array<unsigned char, 3>>& messages) {
+    LV2_Atom_Forge forge;
+    LV2_Atom_Forge_Frame sequence;
+    beginSequence(forge, sequence, urids.mapFeatureData(), eventBuffer);
+    lv2_atom_forge_frame_time(&forge, 0);
+    LV2_Atom_Forge_Frame object;
+    lv2_atom_forge_object(&forge, &object, 0, urids.map(LV2_TIME__Position));
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__speed));
+    lv2_atom_forge_float(&forge, 1.0f);
+    lv2_atom_forge_key(&forge, urids.map(LV2_TIME__beatsPerMinute));
+    if (asDouble)
+        lv2_atom_forge_double(&forge, bpm);
+    else
+        lv2_atom_forge_float(&forge, static_cast<float>(bpm));
+    lv2_atom_forge_pop(&forge, &object);
+    for (const auto& bytes : messages) {
+        lv2_atom_forge_frame_time(&forge, 0);
+        lv2_atom_forge_atom(&forge, messageSize(bytes[0]), urids.map(LV2_MIDI__MidiEvent));
+        lv2_atom_forge_write(&forge, bytes.data(), messageSize(bytes[0]));
+    }
+    lv2_atom_forge_pop(&forge, &sequence);
+    run(frames);
 }
 
 Channels Lv2Rig::render(const RenderPlan& plan, std::int64_t frames, int blockSize,

@@ -5,6 +5,7 @@
 
 #include <lilv/lilv.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
 
     bool ready() const { return instance != nullptr; }
     float& control(int index) { return controls[static_cast<std::size_t>(index)]; }
+    // The last run's output, left or right.
+    const float* output(int channel) const { return audio[2 + channel].data(); }
     // What the instance last wrote to its latency port; -1 before it first ran.
     float latency() const { return latencyPort; }
     void activate();
@@ -49,6 +52,11 @@ public:
     void forgeBlock(const RenderPlan& plan, std::int64_t start, int frames, int positionEvery,
                     std::size_t& nextEvent);
     void run(int frames);
+    // One block whose events are, at frame 0, a time:Position rolling at speed 1 that gives only
+    // its tempo, as a float atom or a double one, then these MIDI messages; the instance run
+    // over them.
+    void runAtTempo(int frames, double bpm, bool asDouble,
+                    const std::vector<std::array<unsigned char, 3>>& messages = {});
 
     // The instance's state with the port values; the caller frees it with lilv_state_free.
     LilvState* save();
