@@ -4,21 +4,19 @@
 // selected by one client only; the timer catches it). Our connection's socket is the descriptor.
 #include <X11/Xlib.h>
 
+#include <utility>
+
 #include "formats/clap/EditorWindowWatch.h"
 #include "platform/gui/CFrame.h"
+#include "platform/gui/x11/X11Connection.h"
 #include "platform/gui/x11/X11Window.h"
 
 namespace {
 
-// Errors on our connection (a window the host destroyed) must not end the host's process, as
-// Xlib's default handler would.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-
 class X11EditorWatch : public EditorWindowWatch {
 public:
-    X11EditorWatch(Display* connection, Window editorWindow)
-        : display(connection), window(editorWindow) {}
-    ~X11EditorWatch() override { XCloseDisplay(display); }
+    X11EditorWatch(std::unique_ptr<X11Connection> connection, Window editorWindow)
+        : link(std::move(connection)), display(link->display()), window(editorWindow) {}
 
     X11EditorWatch(const X11EditorWatch&) = delete;
     X11EditorWatch& operator=(const X11EditorWatch&) = delete;
@@ -34,7 +32,7 @@ public:
     int eventFd() const override { return ConnectionNumber(display); }
 
     void drain() override {
-        while (XPending(display)) {
+        while (!link->lost() && XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
         }
@@ -50,19 +48,17 @@ public:
     }
 
 private:
-    // One request with its errors caught; false when the window is gone.
+    // One request, its error dropped on our connection; false when the window is gone, which
+    // the attributes that follow it tell.
     template <typename Request>
     bool request(Request&& send) {
-        XSync(display, False);
-        const auto previous = XSetErrorHandler(ignoreErrors);
+        if (link->lost()) return false;
         send();
         XWindowAttributes attributes;
-        const bool exists = XGetWindowAttributes(display, window, &attributes) != 0;
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        return exists;
+        return XGetWindowAttributes(display, window, &attributes) != 0;
     }
 
+    std::unique_ptr<X11Connection> link;
     Display* display;
     Window window;
 };
@@ -72,9 +68,9 @@ private:
 std::unique_ptr<EditorWindowWatch> EditorWindowWatch::attach(CFrame& frame) {
     const auto* editorWindow = dynamic_cast<const X11Window*>(frame.getPlatformWindow());
     if (!editorWindow || !editorWindow->window()) return nullptr;
-    Display* connection = XOpenDisplay(nullptr);
+    std::unique_ptr<X11Connection> connection = X11Connection::open();
     if (!connection) return nullptr;
-    auto watch = std::make_unique<X11EditorWatch>(connection, editorWindow->window());
+    auto watch = std::make_unique<X11EditorWatch>(std::move(connection), editorWindow->window());
     if (!watch->watch()) return nullptr;
     return watch;
 }

@@ -10,7 +10,7 @@ namespace vst3 {
 void* editorWindowOf(const EngineInstance& engine);
 
 // The X display connection's socket of that window on Linux, for the host's run loop to watch;
-// -1 on Windows and whenever editorWindowOf is null.
+// -1 on Windows, while the editor is closed or in memory, and once the connection is lost.
 int editorConnectionOf(const EngineInstance& engine);
 
 }  // namespace vst3

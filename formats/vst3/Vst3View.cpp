@@ -130,8 +130,13 @@ void PLUGIN_API Vst3View::onTimer() {
 }
 
 // Events waiting on the editor's connection: the idle reads them all and redraws what they moved.
+// A connection the server cut stays readable at its end forever: the loop stops watching it.
 void PLUGIN_API Vst3View::onFDIsSet(int) {
     idle();
+    if (watching && controller.editorConnection() < 0) {
+        runLoop->unregisterEventHandler(this);
+        watching = false;
+    }
 }
 
 // The host's run loop comes with its frame; a host without one leaves the editor unidled. The

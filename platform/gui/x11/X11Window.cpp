@@ -4,35 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/OffscreenWindow.h"
 
 namespace {
-
-// Errors on our own connection (a parent window that vanished) must not end the host's
-// process, as Xlib's default handler would; the calls that can fail are checked instead.
-int ignoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
-
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* connection) : display(connection) {
-        XSync(display, False);
-        previous = XSetErrorHandler(ignoreErrors);
-    }
-    ~ErrorTrap() {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*);
-};
 
 long buttonsOf(unsigned int state, unsigned int button) {
     long buttons = 0;
@@ -57,23 +34,21 @@ int shiftOf(unsigned long mask) {
 }  // namespace
 
 std::unique_ptr<X11Window> X11Window::create(Window parent, CFrame& frame) {
-    Display* connection = XOpenDisplay(nullptr);
+    std::unique_ptr<X11Connection> connection = X11Connection::open();
     if (!connection) return nullptr;
-    std::unique_ptr<X11Window> window(new X11Window(connection, frame));
+    std::unique_ptr<X11Window> window(new X11Window(std::move(connection), frame));
     if (!window->open(parent)) return nullptr;
     return window;
 }
 
-X11Window::X11Window(Display* connection, CFrame& owner) : display(connection), frame(owner) {}
+X11Window::X11Window(std::unique_ptr<X11Connection> connection, CFrame& owner)
+    : link(std::move(connection)), display(link->display()), frame(owner) {}
 
+// A request that fails only makes the calls that wait for an answer fail: the parent's
+// attributes, and ours once the window is made.
 bool X11Window::open(Window parent) {
     XWindowAttributes parentAttributes;
-    bool parentFound;
-    {
-        ErrorTrap trap(display);
-        parentFound = XGetWindowAttributes(display, parent, &parentAttributes) != 0;
-    }
-    if (!parentFound) return false;
+    if (!XGetWindowAttributes(display, parent, &parentAttributes)) return false;
 
     const CDrawContext& pixels = frame.getDrawContext();
     XSetWindowAttributes attributes{};
@@ -82,14 +57,15 @@ bool X11Window::open(Window parent) {
     attributes.background_pixel = 0;
     attributes.border_pixel = 0;
     attributes.colormap = parentAttributes.colormap;
-    {
-        ErrorTrap trap(display);
-        child = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(pixels.width()),
-                              static_cast<unsigned>(pixels.height()), 0, parentAttributes.depth,
-                              InputOutput, parentAttributes.visual,
-                              CWEventMask | CWBackPixel | CWBorderPixel | CWColormap, &attributes);
+    child = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(pixels.width()),
+                          static_cast<unsigned>(pixels.height()), 0, parentAttributes.depth,
+                          InputOutput, parentAttributes.visual,
+                          CWEventMask | CWBackPixel | CWBorderPixel | CWColormap, &attributes);
+    XWindowAttributes made;
+    if (!XGetWindowAttributes(display, child, &made)) {
+        child = 0;
+        return false;
     }
-    if (!child) return false;
     gc = XCreateGC(display, child, 0, nullptr);
 
     // Our pixels go in as they are where the visual is 32 bits of 0x??RRGGBB, as on every
@@ -127,11 +103,7 @@ X11Window::~X11Window() {
         XDestroyImage(image);
     }
     if (gc) XFreeGC(display, gc);
-    if (child) {
-        ErrorTrap trap(display);  // the host may have destroyed its window, and ours with it
-        XDestroyWindow(display, child);
-    }
-    XCloseDisplay(display);
+    if (shown()) XDestroyWindow(display, child);
 }
 
 void X11Window::putPixels(const CRect& area) {
@@ -160,21 +132,27 @@ void X11Window::putPixels(const CRect& area) {
 }
 
 void X11Window::present(const CRect& area) {
-    if (area.isEmpty()) return;
+    if (area.isEmpty() || !shown()) return;
     putPixels(area);
     XFlush(display);
 }
 
+// The events are read even when the window is gone, so its socket stays quiet for the host's
+// loop; reading is what finds a lost connection out.
 void X11Window::processEvents() {
-    while (XPending(display)) {
+    while (!link->lost() && XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.xany.window == child) handle(event);
+        if (child && event.xany.window == child) handle(event);
     }
 }
 
 void X11Window::handle(const XEvent& event) {
     switch (event.type) {
+    case DestroyNotify:
+        // With the host's window: what was drawn into it before this came was dropped.
+        child = 0;
+        break;
     case Expose: {
         const XExposeEvent& e = event.xexpose;
         present({e.x, e.y, e.x + e.width, e.y + e.height});

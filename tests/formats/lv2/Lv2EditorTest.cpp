@@ -1,7 +1,6 @@
 // The bundle's window in a real X server, loaded as an LV2 host loads it: it shows inside the
 // host's parent what the VST build's editor draws, its controls follow the host's port events,
 // and a drag reaches the host as a touch, port writes and the touch's end.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/ui/ui.h>
 
@@ -15,7 +14,7 @@
 #include "host/HostedPlugin.h"
 #include "cli/X11HostWindow.h"
 #include "formats/lv2/Lv2Uris.h"
-#include "tests/formats/lv2/Lv2Rig.h"
+#include "tests/formats/lv2/UiModule.h"
 #include "tests/xwindow/Xdotool.h"
 
 namespace {
@@ -42,19 +41,9 @@ protected:
         vst->open();
         ASSERT_TRUE(vst->openEditor(nullptr));  // offscreen: the drawing to compare with
 
-        LilvUIs* uis = lilv_plugin_get_uis(bundlePlugin());
-        ASSERT_EQ(lilv_uis_size(uis), 1u);
-        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
-        char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-        lilv_uis_free(uis);
-        module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        lilv_free(path);
-        ASSERT_NE(module, nullptr) << dlerror();
-        const auto entry =
-            reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(module, "lv2ui_descriptor"));
-        ASSERT_NE(entry, nullptr);
-        descriptor = entry(0);
-        ASSERT_NE(descriptor, nullptr);
+        ui = std::make_unique<UiModule>();
+        ASSERT_TRUE(ui->ready()) << ui->error();
+        descriptor = &ui->descriptor();
         ASSERT_STREQ(descriptor->URI, lv2uri::kEditor);
 
         const LV2_Feature parent{LV2_UI__parent, window->parentHandle()};
@@ -71,7 +60,7 @@ protected:
 
     void TearDown() override {
         if (editor) descriptor->cleanup(editor);
-        if (module) dlclose(module);
+        ui.reset();
         if (vst) vst->closeEditor();
     }
 
@@ -113,7 +102,7 @@ protected:
 
     std::unique_ptr<X11HostWindow> window;
     std::unique_ptr<HostedPlugin> vst;
-    void* module = nullptr;
+    std::unique_ptr<UiModule> ui;
     const LV2UI_Descriptor* descriptor = nullptr;
     LV2UI_Handle editor = nullptr;
     LV2UI_Widget widget = nullptr;

@@ -3,11 +3,9 @@
 // follow the host's values, and a drag reaches the host as beginEdit, performEdit and endEdit,
 // also when the run loop only answers the editor's display connection.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,9 +14,9 @@
 
 #include "cli/X11HostWindow.h"
 #include "engine/ParamDef.h"
-#include "formats/vst3/EventHandler.h"
 #include "formats/vst3/interfaces/PlugView.h"
 #include "host/HostedPlugin.h"
+#include "tests/formats/vst3/HostFrame.h"
 #include "tests/formats/vst3/Vst3Rig.h"
 #include "tests/xwindow/Xdotool.h"
 
@@ -29,59 +27,6 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 344;
 constexpr auto kPatience = std::chrono::seconds(10);
-
-// The host's frame around the view, with the run loop hosts offer through it: timers fire and
-// readable descriptors are dispatched only when the test says so, as a host's loop does on its
-// user-interface thread. Like Ardour's loop, it takes each descriptor once.
-class HostFrame : public ComObject<IPlugFrame, Linux::IRunLoop> {
-public:
-    tresult PLUGIN_API resizeView(IPlugView*, ViewRect*) override { return kResultFalse; }
-    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* handler, int fd) override {
-        if (!handler || fd < 0 ||
-            std::any_of(handlers.begin(), handlers.end(), [&](const Watch& w) { return w.fd == fd; }))
-            return kInvalidArgument;
-        handlers.push_back({handler, fd});
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* handler) override {
-        std::erase_if(handlers, [&](const Watch& watch) { return watch.handler == handler; });
-        return kResultOk;
-    }
-    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler, uint64 milliseconds) override {
-        timers.push_back({handler, milliseconds});
-        return kResultOk;
-    }
-    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) override {
-        std::erase_if(timers, [&](const Timer& timer) { return timer.handler == handler; });
-        return kResultOk;
-    }
-    void fire() {
-        for (const Timer& timer : std::vector<Timer>(timers)) timer.handler->onTimer();
-    }
-    // Calls each handler whose descriptor has data now; says whether any had.
-    bool dispatch() {
-        bool any = false;
-        for (const Watch& watch : std::vector<Watch>(handlers)) {
-            pollfd ready{watch.fd, POLLIN, 0};
-            if (poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN)) {
-                watch.handler->onFDIsSet(watch.fd);
-                any = true;
-            }
-        }
-        return any;
-    }
-
-    struct Timer {
-        Linux::ITimerHandler* handler;
-        uint64 milliseconds;
-    };
-    struct Watch {
-        Linux::IEventHandler* handler;
-        int fd;
-    };
-    std::vector<Timer> timers;
-    std::vector<Watch> handlers;
-};
 
 class Vst3Editor : public testing::Test {
 protected:
