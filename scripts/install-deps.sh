@@ -14,7 +14,7 @@ packages=(
   libfftw3-dev valgrind calf-plugins mda-lv2 lv2file
   lv2-dev liblilv-dev lilv-utils sordi
   qtractor jackd2 imagemagick libjack-jackd2-dev
-  help2man lintian unzip
+  help2man lintian desktop-file-utils
 )
 
 sudo=""

@@ -19,9 +19,20 @@ namespace {
 int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 std::string commandLine(const std::string& arguments, const std::filesystem::path& workingFolder,
-                        const std::string& environment) {
+                        const std::string& environment,
+                        const std::filesystem::path& program = MARLUNE_CLI) {
     return (workingFolder.empty() ? "" : "cd " + quoted(workingFolder.string()) + " && ") +
-           environment + (environment.empty() ? "" : " ") + quoted(MARLUNE_CLI) + " " + arguments;
+           environment + (environment.empty() ? "" : " ") + quoted(program.string()) + " " +
+           arguments;
+}
+
+CliRun runCommand(const std::string& command) {
+    const ScratchFolder scratch;
+    const std::filesystem::path out = scratch.path() / "out", err = scratch.path() / "err";
+    const int status = std::system((command + " >" + quoted(out.string()) + " 2>" +
+                                    quoted(err.string()) + " </dev/null")
+                                       .c_str());
+    return {exitCodeOf(status), readTextFile(out), readTextFile(err)};
 }
 
 }  // namespace
@@ -41,12 +52,11 @@ std::string readTextFile(const std::filesystem::path& path) {
 
 CliRun runMarlune(const std::string& arguments, const std::filesystem::path& workingFolder,
                   const std::string& environment) {
-    const ScratchFolder scratch;
-    const std::filesystem::path out = scratch.path() / "out", err = scratch.path() / "err";
-    const std::string command = commandLine(arguments, workingFolder, environment) + " >" +
-                                quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
-    const int status = std::system(command.c_str());
-    return {exitCodeOf(status), readTextFile(out), readTextFile(err)};
+    return runCommand(commandLine(arguments, workingFolder, environment));
+}
+
+CliRun runMarluneCopy(const std::filesystem::path& program, const std::string& arguments) {
+    return runCommand(commandLine(arguments, {}, {}, program));
 }
 
 bool pseudoTerminalAvailable() {

@@ -18,6 +18,8 @@ std::string readTextFile(const std::filesystem::path& path);
 // words) before it; standard input is empty.
 CliRun runMarlune(const std::string& arguments, const std::filesystem::path& workingFolder = {},
                   const std::string& environment = {});
+// runMarlune with a copy of the program elsewhere.
+CliRun runMarluneCopy(const std::filesystem::path& program, const std::string& arguments);
 // False where the system has no pseudo-terminals (a chroot without /dev/pts, say).
 bool pseudoTerminalAvailable();
 

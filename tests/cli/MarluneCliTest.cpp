@@ -49,6 +49,32 @@ INSTANTIATE_TEST_SUITE_P(Host, HostCliInfo,
                          ::testing::Values("info", "info '" MARLUNE_PLUGIN "'",
                                            "info --plugin '" MARLUNE_PLUGIN "'"));
 
+// A copy of the command in a tree of its own reads the plug-in beside it, as in the build tree,
+// and only without one the plug-in installed with it.
+TEST(HostCli, ReadsThePluginBesideItElseTheInstalledOne) {
+    namespace fs = std::filesystem;
+    const struct {
+        bool beside, installed;
+        const char* read;
+    } cases[] = {
+        {true, false, "bin/Marlune.so"},
+        {false, true, "lib/lxvst/Marlune.so"},
+        {true, true, "bin/Marlune.so"},
+    };
+    for (const auto& c : cases) {
+        const ScratchFolder folder;
+        const fs::path tree = fs::canonical(folder.path());
+        fs::create_directories(tree / "bin");
+        fs::create_directories(tree / "lib" / "lxvst");
+        fs::copy_file(MARLUNE_CLI, tree / "bin" / "marlune");
+        if (c.beside) fs::create_symlink(MARLUNE_PLUGIN, tree / "bin" / "Marlune.so");
+        if (c.installed) fs::create_symlink(MARLUNE_PLUGIN, tree / "lib" / "lxvst" / "Marlune.so");
+        const CliRun run = runMarluneCopy(tree / "bin" / "marlune", "info");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(field(run.out, "binary"), (tree / c.read).string());
+    }
+}
+
 TEST(HostCli, MissingPluginFailsWithTheReasonOnStderr) {
     const CliRun run = runMarlune("info /nonexistent/Nothing.so");
     EXPECT_EQ(run.exitCode, 1);

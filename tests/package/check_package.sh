@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian package on this machine and checks that every plug-in is where its hosts
-# look with no plug-in path set, that the command runs from /usr/bin, that the settings files the
-# plug-ins write when root runs them outlive a removal, and that purging leaves none of its files
-# and folders; then that lintian finds no error in it, and lists the Windows archive.
+# look with no plug-in path set, that the command runs from /usr/bin, that the desktop entry is
+# where desktops look and valid, that the settings files the plug-ins write when root runs them
+# outlive a removal, and that purging leaves none of its files and folders; then that lintian
+# finds no error in it, and that the Windows archive holds each plug-in built for its machine.
 # Run after the rest of the suite, so that no other test sees the installed files.
 #   check_package.sh PACKAGE.deb ARCHIVE.zip
 set -uo pipefail
@@ -44,6 +45,7 @@ else
 fi
 
 echo "== at the default paths"
+bash "$here/check_installed_files.sh" /usr || fail "the installed files"
 # Ardour 7 searches /usr/lib/lxvst and /usr/lib/vst3 by default; its headless interpreter never
 # scans, so its scanners are asked about the files there.
 vst_scanner="$(dpkg -L ardour 2>/dev/null | grep -m1 '/ardour-vst-scanner$')"
@@ -120,13 +122,7 @@ done
   fail "left behind:$left"
 
 echo "== the Windows archive"
-listing=$(unzip -l "$archive") || fail "unzip cannot list $archive"
-name="$(basename "$archive" .zip)"
-for entry in INSTALL.txt vst2-32bit/Marlune.dll vst2-64bit/Marlune.dll Marlune.clap \
-    Marlune.vst3/Contents/x86_64-win/Marlune.vst3; do
-  grep -q " $name/$entry\$" <<<"$listing" && echo "ok: the archive holds $entry" ||
-    fail "the archive lacks $entry"
-done
+python3 "$here/check_windows_archive.py" "$archive" || fail "the Windows archive"
 
 [ "$problems" -eq 0 ] || { echo "$problems problems" >&2; exit 1; }
 echo "PASS: the package installs where hosts look, runs, and leaves nothing behind"

@@ -1,7 +1,7 @@
 // marlune play on a JACK server of the test's own: our clients play a voice and MIDI into it and
-// record what it plays, which is held against the offline render of the same material; the
-// period changing under it; a timebase master's tempo, sane or not; the sound kept from run to
-// run, and a damaged state set aside; and the ways a run can go wrong.
+// record what it plays, which is held against the offline render of the same material; the time
+// a timebase master gives, and its tempo, sane or not; the period changing under it; the sound
+// kept from run to run, and a damaged state set aside; and the ways a run can go wrong.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,12 +14,16 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/StateFile.h"
 #include "host/HostedPlugin.h"
 #include "io/AudioFileReader.h"
+#include "tests/cli/RenderProbeRun.h"
+#include "tests/host/fixtures/RenderProbe.h"
 #include "tests/play/JackRig.h"
 #include "tests/play/JackServer.h"
 #include "tests/play/MarluneRun.h"
@@ -236,6 +240,73 @@ TEST(MarlunePlay, PlaysWhatTheOfflineRenderRendersToTheBit) {
                                  << offline.channels[channel][lead + first] << " rendered)";
     }
     EXPECT_GT(peak, 0.05f);  // and it is no silence that matches
+}
+
+// A timebase master at 120 BPM in 4/4, standing at the first beat.
+void firstBeat(jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void*) {
+    position->valid = JackPositionBBT;
+    position->bar = 1;
+    position->beat = 1;
+    position->tick = 0;
+    position->bar_start_tick = 0.0;
+    position->beats_per_bar = 4.0f;
+    position->beat_type = 4.0f;
+    position->ticks_per_beat = 1920.0;
+    position->beats_per_minute = 120.0;
+}
+
+// Until so many periods have passed on the server; false when they do not come.
+bool periodsPass(jack_client_t* client, int periods) {
+    const jack_nframes_t start = jack_frame_time(client);
+    const auto frames = static_cast<jack_nframes_t>(periods * JackServer::kPeriod);
+    const auto deadline = std::chrono::steady_clock::now() + kRecordPatience;
+    while (jack_frame_time(client) - start < frames) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The plug-in is given the transport's time while a timebase master says bar, beat and tick, and
+// no time at all from the period the master leaves on, as in a host without time information.
+TEST(MarlunePlay, GivesTheTimeOnlyWhileThereIsATimebaseMaster) {
+    JackServer server;
+    ASSERT_TRUE(server.running()) << server.log();
+    jack_client_t* master = server.openClient("master");
+    ASSERT_TRUE(master);
+    ASSERT_EQ(jack_set_timebase_callback(master, 0, firstBeat, nullptr), 0);
+    ASSERT_EQ(jack_activate(master), 0);
+    jack_transport_start(master);
+
+    const ScratchFolder folder;
+    std::vector<std::string> environment = playEnvironment(server.name(), folder.path());
+    environment.push_back(std::string(kRenderProbeLogVariable) + "=" +
+                          (folder.path() / "probe.log").string());
+    MarluneRun play(MARLUNE_CLI, environment,
+                    playArguments({"--no-connect", "--plugin", RENDER_PROBE_FIXTURE}));
+    ASSERT_TRUE(play.waitForOutput(kReady)) << play.err();
+    ASSERT_TRUE(periodsPass(master, 20));
+    ASSERT_EQ(jack_release_timebase(master), 0);
+    ASSERT_TRUE(periodsPass(master, 20));
+    play.signal(SIGTERM);
+    EXPECT_EQ(play.wait(), kTerminated) << play.err();
+    jack_client_close(master);
+
+    RenderProbeRun probe;
+    std::istringstream lines(readTextFile(folder.path() / "probe.log"));
+    for (std::string line; std::getline(lines, line);) probe.log.push_back(line);
+    const std::vector<ProbeBlock> blocks = probe.blocks();
+    const auto untimed = std::find_if(blocks.begin(), blocks.end(),
+                                      [](const ProbeBlock& block) { return !block.hasTime; });
+    ASSERT_NE(untimed, blocks.begin()) << "no period had the master's time";
+    ASSERT_NE(untimed, blocks.end()) << "every period kept the master's time";
+    for (auto block = blocks.begin(); block != untimed; ++block) {
+        EXPECT_EQ(block->tempo, 120.0);
+        EXPECT_EQ(block->ppqPos, 0.0);
+    }
+    EXPECT_TRUE(std::none_of(untimed, blocks.end(), [](const ProbeBlock& block) {
+        return block.hasTime;
+    })) << "the time came back after the master left";
 }
 
 // The server's period changes while it plays: the plug-in goes on at the new one.

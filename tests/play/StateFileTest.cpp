@@ -127,6 +127,8 @@ TEST(StateFile, RefusesWhatIsNoStateOfThisPlugin) {
     ASSERT_TRUE(saveState(*plugin, saved, error)) << error;
     std::vector<unsigned char> outOfRange = ScratchFolder::read(saved);
     outOfRange[31] = 99;  // the current program
+    std::vector<unsigned char> pastTheLast = outOfRange;
+    pastTheLast[31] = 16;  // of programs 0 to 15
 
     const std::optional<PresetFile> program = presetFromProgram(*plugin, error);
     ASSERT_TRUE(program);
@@ -140,6 +142,8 @@ TEST(StateFile, RefusesWhatIsNoStateOfThisPlugin) {
         {folder.write("garbage.fxb", "not a preset at all").string(), "not a preset"},
         {programPath, "holds one program, not a bank"},
         {folder.write("range.fxb", outOfRange).string(), "its current program 99 is out of range"},
+        {folder.write("sixteen.fxb", pastTheLast).string(),
+         "its current program 16 is out of range"},
         {(folder.path() / "missing.fxb").string(), "no such file"},
     };
     for (const auto& c : cases) {

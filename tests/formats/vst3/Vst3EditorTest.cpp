@@ -55,13 +55,13 @@ protected:
     }
 
     // The host's loop turning until done (or the give-up bound); with timers false it answers
-    // only the descriptors registered with it.
-    bool idleUntil(const std::function<bool()>& done, bool timers = true) {
+    // only the descriptors registered with it, with descriptors false not even those.
+    bool idleUntil(const std::function<bool()>& done, bool timers = true, bool descriptors = true) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         for (;;) {
             window->processEvents();
             if (timers) frame->fire();
-            frame->dispatch();
+            if (descriptors) frame->dispatch();
             vst->idleEditor();
             if (done()) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -70,7 +70,7 @@ protected:
     }
 
     // Idles until the screen shows what the VST build's editor has drawn.
-    bool showsTheVstDrawing(bool timers = true) {
+    bool showsTheVstDrawing(bool timers = true, bool descriptors = true) {
         return idleUntil([this] {
             int w = 0, h = 0;
             const std::vector<std::uint32_t> drawn = vst->editorPixels(w, h);
@@ -79,7 +79,7 @@ protected:
             for (std::size_t i = 0; i < drawn.size(); ++i)
                 if ((drawn[i] & 0xFFFFFF) != (shown[i] & 0xFFFFFF)) return false;
             return true;
-        }, timers);
+        }, timers, descriptors);
     }
 
     std::unique_ptr<X11HostWindow> window;
@@ -131,6 +131,21 @@ TEST_F(Vst3Editor, TheHostsValuesMoveItsControls) {
     EXPECT_TRUE(showsTheVstDrawing());
     EXPECT_NE(window->pixels(), before);
     EXPECT_TRUE(rig.handler().edits.empty());  // the host's own change is not sent back to it
+}
+
+// A frame given to a view already attached: the view idles as it starts watching its connection,
+// so what waited meanwhile (a value the host set) is drawn before any timer fires or event
+// arrives.
+TEST_F(Vst3Editor, IdlesAtOnceWhenItGetsItsRunLoop) {
+    ASSERT_TRUE(showsTheVstDrawing());
+    ASSERT_EQ(view->setFrame(nullptr), kResultOk);
+    EXPECT_TRUE(frame->timers.empty());
+    rig.edit().setParamNormalized(param::Cutoff, 0.0);
+    vst->setParameter(param::Cutoff, 0.0f);
+    ASSERT_EQ(view->setFrame(frame.get()), kResultOk);
+    EXPECT_EQ(frame->timers.size(), 1u);
+    EXPECT_EQ(frame->handlers.size(), 1u);
+    EXPECT_TRUE(showsTheVstDrawing(false, false));
 }
 
 // One row with the run loop's timer and its watch on the display connection, one with the watch

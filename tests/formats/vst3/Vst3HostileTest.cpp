@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/ParamDef.h"
 #include "tests/formats/lv2/Scene.h"
@@ -121,6 +122,16 @@ const HostileCase kCases[] = {
      [](ProcessData& data) {
          data.inputs->numChannels = 0;
          data.outputs->numChannels = 1;
+     }},
+    // Pointer arrays of one entry each, on the heap: a second channel's pointer is past them.
+    {"OneChannelOnEachBus", [](Vst3Rig&) {},
+     [](ProcessData& data) {
+         static std::vector<float*> input(1), output(1);
+         input[0] = data.inputs->channelBuffers32[0];
+         output[0] = data.outputs->channelBuffers32[0];
+         data.inputs->numChannels = data.outputs->numChannels = 1;
+         data.inputs->channelBuffers32 = input.data();
+         data.outputs->channelBuffers32 = output.data();
      }},
     {"NoChannelPointers", [](Vst3Rig&) {},
      [](ProcessData& data) {

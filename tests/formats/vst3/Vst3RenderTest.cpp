@@ -4,7 +4,10 @@
 // VST host cuts its block there and sets the parameter between the two parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ParamDef.h"
 #include "tests/formats/lv2/Scene.h"
@@ -90,6 +93,34 @@ TEST(Vst3Time, WithoutAContextTheDelayKeepsItsOwnTempo) {
     EXPECT_LE(largestDifference(vst3, renderWithVstBuild(demo->plan, frames, stopped)), kTolerance);
 }
 
+// Notes of an event bus other than our one, as from a host that took us for an instrument of
+// several: they are not played, whatever they say. The same notes on our bus are heard.
+TEST(Vst3Events, OfAnotherBusAreNotPlayed) {
+    const std::unique_ptr<Scene> demo = demoScene();
+    ASSERT_TRUE(demo);
+    const std::int64_t frames = 24 * kBlock;
+    const RenderOptions options{static_cast<int>(kBlock), false, false, playing(kAnalog)};
+    const auto renderWith = [&](std::optional<vst3::int32> bus) {
+        Vst3Rig rig;
+        EXPECT_TRUE(rig.ready());
+        rig.eachBlock = [&rig, bus](std::int64_t start) {
+            if (!bus || start != 20 * kBlock) return;
+            // The first chord's notes released, and a note of its own.
+            std::vector<vst3::Event> notes = {EventList::noteOn(200, 0, 72, 0.9f)};
+            for (const int key : {45, 57, 60, 64}) notes.push_back(EventList::noteOff(100, 0, key));
+            for (vst3::Event& note : notes) {
+                note.busIndex = *bus;
+                rig.events().add(note);
+            }
+        };
+        return rig.render(demo->plan, frames, options);
+    };
+    const Channels plain = renderWith(std::nullopt);
+    for (const vst3::int32 otherBus : {1, -1})
+        EXPECT_EQ(largestDifference(renderWith(otherBus), plain), 0.0f) << otherBus;
+    EXPECT_GT(largestDifference(renderWith(0), plain), 0.01f);
+}
+
 // Changes at frames inside blocks of 512, without transport; frame 20 * 512 is where the demo
 // sounds. The output stage's volume is heard at its frame; what the carrier changes comes out of
 // the vocoder with its next frames; a MIDI message takes effect where the engine's sub-block
@@ -105,7 +136,9 @@ class ChangeAtItsFrame : public testing::TestWithParam<ChangeCase> {};
 TEST_P(ChangeAtItsFrame, IsWhatTheVstBuildPlaysWithTheBlockCutThere) {
     const std::unique_ptr<Scene> demo = demoScene();
     ASSERT_TRUE(demo);
-    const std::int64_t frames = 48 * kBlock;
+    // On to the block after the last change's, and past where the demo starts sounding.
+    const std::int64_t frames =
+        std::max(48 * kBlock, (GetParam().changes.back().frame / kBlock + 2) * kBlock);
     const RenderOptions options{static_cast<int>(kBlock), false, false,
                                 playing(kAnalog, GetParam().changes)};
     const Channels vst = renderWithVstBuild(demo->plan, frames, options);
@@ -129,6 +162,8 @@ TEST_P(ChangeAtItsFrame, IsWhatTheVstBuildPlaysWithTheBlockCutThere) {
 }
 
 constexpr vst3::ParamID kCutoffController = kFirstControllerParam + 57;  // "Cutoff" by default
+// The demo's second chord starts two beats in, 960 ticks of 480 a beat at 90 BPM: inside block 114.
+constexpr std::int64_t kSecondChord = std::int64_t{960} * 44100 * 60 / (480 * 90);
 
 INSTANTIATE_TEST_SUITE_P(
     Vst3, ChangeAtItsFrame,
@@ -151,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
             {{kInside, param::Volume, 0.3}, {kInside, kProgramParam, programValue(kWetTone)}},
             true},
         ChangeCase{"AMappedController", {{kInside, kCutoffController, 40 / 127.0}}},
-        ChangeCase{"PitchBend", {{kInside, kPitchBendParam, 0.75}}}),
+        ChangeCase{"PitchBend", {{kInside, kPitchBendParam, 0.75}}},
+        // Its notes come after the cut, in the part the change starts: one voice plays them all.
+        ChangeCase{"MonoOnTheFrameOfAChord", {{kSecondChord, param::Mono, 1.0}}}),
     [](const testing::TestParamInfo<ChangeCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "engine/ParamDef.h"
 #include "host/HostedPlugin.h"
@@ -56,6 +57,33 @@ TEST(Vst3Reports, AMappedControllerMovesEachParameterTheControllerMapAssigns) {
     ASSERT_TRUE(rig.send(0, {0xE0, 0, 100}));
     rig.run(512);
     EXPECT_EQ(rig.outputChanges().getParameterCount(), 0);
+}
+
+// The engine moves the parameter while the stretch the controller falls in runs; the host hears
+// of it at that stretch's first frame, where the block was last cut before the controller.
+TEST(Vst3Reports, AMappedControllerIsReportedWhereItsStretchStarts) {
+    const struct {
+        std::vector<int32> cuts;  // frames of Volume points
+        int32 controllerAt;
+        int32 reportedAt;
+    } cases[] = {
+        {{}, 300, 0},
+        {{100}, 300, 100},
+        {{100, 400}, 300, 100},
+        {{100, 400}, 450, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.controllerAt);
+        Vst3Rig rig;
+        ASSERT_TRUE(rig.ready());
+        for (const int32 cut : c.cuts) rig.changes().add(param::Volume, cut, 0.5);
+        ASSERT_TRUE(rig.send(c.controllerAt, {0xB0, 57, 40}));  // Cutoff
+        rig.run(512);
+        const PointQueue* queue = rig.outputChanges().queueOf(param::Cutoff);
+        ASSERT_TRUE(queue);
+        ASSERT_EQ(queue->all().size(), 1u);
+        EXPECT_EQ(queue->all()[0].first, c.reportedAt) << c.cuts.size();
+    }
 }
 
 // The settings file beside the module ("midicc" section, as the VST build reads its own): a

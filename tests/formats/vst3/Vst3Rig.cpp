@@ -182,6 +182,7 @@ Channels Vst3Rig::render(const RenderPlan& plan, std::int64_t frames,
              ++nextEvent)
             send(static_cast<std::int32_t>(plan.events[nextEvent].frame - done),
                  plan.events[nextEvent].bytes);
+        if (eachBlock) eachBlock(done);
         if (options.transport)
             context = playingAt(plan, done);
         else

@@ -67,6 +67,9 @@ public:
     // MIDI mapping, its tempo map as the process context, its input as the modulator, and the
     // options' changes as parameter changes at their frames.
     Channels render(const RenderPlan& plan, std::int64_t frames, const RenderOptions& options);
+    // Called by render() before each block with its first frame, once the plan's MIDI and the
+    // options' changes are in: more for the block.
+    std::function<void(std::int64_t start)> eachBlock;
     // The MIDI message as the host sends it in this block: notes into events(), the mapped
     // controllers into changes(). False for a message that goes neither way.
     bool send(std::int32_t offset, const std::array<unsigned char, 3>& bytes);
