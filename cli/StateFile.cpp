@@ -1,6 +1,5 @@
-// Our preset files are written in format version 1, which has no word for the current program;
-// version 2 keeps it in the first of the reserved words after the header, the layout otherwise
-// the same. The state is encoded as version 1 and given those two words.
+// The player's state: the whole bank in a bank file of format version 2, which also records the
+// current program; a file that cannot be restored is set aside rather than replaced.
 #include "cli/StateFile.h"
 
 #include <fcntl.h>
@@ -17,29 +16,18 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/ProgramSettings.h"
 #include "host/HostedPlugin.h"
 #include "host/PresetFile.h"
 #include "host/PresetTransfer.h"
-#include "io/BigEndian.h"
 #include "io/InputFile.h"
 #include "io/PartialFile.h"
 
 namespace {
 
-constexpr std::size_t kVersionAt = 12;
-constexpr std::size_t kCurrentProgramAt = PresetFile::kHeaderSize;
-constexpr std::uint32_t kVersionWithoutProgram = 1;  // what PresetFile reads and writes
-constexpr std::uint32_t kVersionWithProgram = 2;
 // Far larger than any bank of ours; a larger file is not a state we wrote.
 constexpr std::uintmax_t kMaxStateSize = 64u << 20;
 // Names tried for a file set aside within one second before giving up.
 constexpr int kMostSetAsideAtOnce = 1000;
-
-void setWord(std::vector<unsigned char>& bytes, std::size_t offset, std::uint32_t word) {
-    for (std::size_t i = 0; i < bigEndian::kWordSize; ++i)
-        bytes[offset + i] = static_cast<unsigned char>(word >> (24 - 8 * i));
-}
 
 // Errors name the file.
 bool readWhole(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
@@ -95,26 +83,13 @@ std::string standaloneStatePath() {
 bool restoreState(HostedPlugin& plugin, const std::string& path, std::string& error) {
     std::vector<unsigned char> bytes;
     if (!readWhole(path, bytes, error)) return false;
-    std::optional<VstInt32> program;
-    if (bytes.size() >= kCurrentProgramAt + bigEndian::kWordSize &&
-        bigEndian::wordAt(bytes, kVersionAt) == kVersionWithProgram) {
-        program = static_cast<VstInt32>(bigEndian::wordAt(bytes, kCurrentProgramAt));
-        setWord(bytes, kVersionAt, kVersionWithoutProgram);
-    }
     std::optional<PresetFile> bank = PresetFile::decode(bytes, error);
     if (bank && !bank->isBank()) {
         bank.reset();
         error = "holds one program, not a bank";
     }
-    const VstInt32 programs = plugin.effect()->numPrograms;
-    if (bank && program && (*program < 0 || *program >= programs)) {
-        bank.reset();
-        error = "its current " + programRangeError(*program, programs);
-    }
-    if (bank && applyPreset(*bank, plugin, error)) {
-        if (program) plugin.setProgram(*program);
-        return true;
-    }
+    // Loading the bank also selects the program it records.
+    if (bank && applyPreset(*bank, plugin, error)) return true;
     error = path + ": " + error;
     return false;
 }
@@ -145,15 +120,16 @@ bool setStateAside(const std::string& path, std::time_t now, std::string& aside,
 }
 
 bool saveState(HostedPlugin& plugin, const std::string& path, std::string& error) {
-    const std::optional<PresetFile> bank = presetFromBank(plugin, error);
+    std::optional<PresetFile> bank = presetFromBank(plugin, error);
     std::optional<std::vector<unsigned char>> bytes;
-    if (bank) bytes = bank->encode(error);
+    if (bank) {
+        bank->currentProgram = plugin.program();
+        bytes = bank->encode(error);
+    }
     if (!bytes) {
         error = "cannot save the state in " + path + ": " + error;
         return false;
     }
-    setWord(*bytes, kVersionAt, kVersionWithProgram);
-    setWord(*bytes, kCurrentProgramAt, static_cast<std::uint32_t>(plugin.program()));
 
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code status;

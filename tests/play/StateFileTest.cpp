@@ -141,9 +141,9 @@ TEST(StateFile, RefusesWhatIsNoStateOfThisPlugin) {
     } cases[] = {
         {folder.write("garbage.fxb", "not a preset at all").string(), "not a preset"},
         {programPath, "holds one program, not a bank"},
-        {folder.write("range.fxb", outOfRange).string(), "its current program 99 is out of range"},
+        {folder.write("range.fxb", outOfRange).string(), "current program 99 is out of range"},
         {folder.write("sixteen.fxb", pastTheLast).string(),
-         "its current program 16 is out of range"},
+         "current program 16 is out of range"},
         {(folder.path() / "missing.fxb").string(), "no such file"},
     };
     for (const auto& c : cases) {
