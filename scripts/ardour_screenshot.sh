@@ -13,7 +13,7 @@ out="${2:-$root/docs/editor-in-ardour.png}"
 
 fail() { echo "ardour_screenshot: $*" >&2; exit 1; }
 [ -f "$plugin" ] || fail "no plug-in at $plugin (build it first)"
-for tool in ardour ardour7-lua Xvfb jackd jack_wait xdotool import timeout; do
+for tool in ardour ardour7-lua Xvfb xauth jackd jack_wait xdotool import timeout; do
   command -v "$tool" >/dev/null 2>&1 || fail "'$tool' is not installed (bash scripts/install-deps.sh)"
 done
 # Debian's ImageMagick; another 'convert' may stand first on the PATH.
@@ -55,6 +55,8 @@ EOF
 
 # shellcheck source=../tests/ardour/find_scanner.sh
 source "$root/tests/ardour/find_scanner.sh"
+# shellcheck source=../tests/support/xvfb.sh
+source "$root/tests/support/xvfb.sh"
 ln -s "$(cd "$(dirname "$plugin")" && pwd)/$(basename "$plugin")" "$scratch/vst/Marlune.so"
 LD_LIBRARY_PATH="$(dirname "$scanner")" timeout -k 5 60 "$scanner" -f "$scratch/vst/Marlune.so" \
   >"$scratch/scan.log" 2>&1 </dev/null || { cat "$scratch/scan.log" >&2; fail "the VST scanner failed"; }
@@ -65,13 +67,8 @@ caches=("$XDG_CACHE_HOME"/ardour*/vst/*.v2i)
 touch -d "@$(($(stat -L -c %Y "$plugin") + 1))" "${caches[@]}"
 
 # An X server and a JACK server of this run's own.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.2; done
-[ -s "$scratch/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
+xvfb_start "$scratch" 1600x1000x24 || fail "Xvfb did not start"
+pids+=("$xvfb_pid")
 export JACK_DEFAULT_SERVER="marlune-screenshot-$$"
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 1024 >"$scratch/jackd.log" 2>&1 </dev/null &
 pids+=($!)

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libsmf-dev libsndfile1-dev libsamplerate0-dev libebur128-dev
-  libx11-dev libpng-dev xvfb xauth xdotool
+  libx11-dev libxcb1-dev libxau-dev libpng-dev xvfb xauth xdotool
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
   clang libclang-rt-14-dev
   ardour sox python3 binutils

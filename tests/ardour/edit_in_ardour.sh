@@ -16,13 +16,15 @@ explain_status() {
     *) echo "exited with status $1" ;;
   esac
 }
-for tool in ardour ardour7-lua Xvfb jackd jack_wait xdotool python3 timeout; do
+for tool in ardour ardour7-lua Xvfb xauth jackd jack_wait xdotool python3 timeout; do
   command -v "$tool" >/dev/null 2>&1 ||
-    fail "'$tool' is not installed (Debian packages ardour, xvfb, jackd2, xdotool)"
+    fail "'$tool' is not installed (Debian packages ardour, xvfb, xauth, jackd2, xdotool)"
 done
 
 # shellcheck source=install_plugin.sh
 source "$here/install_plugin.sh"
+# shellcheck source=../support/xvfb.sh
+source "$here/../support/xvfb.sh"
 identify "$plugin"
 # Ardour keeps a VST3 plug-in's values in the session file (a VST one's only in its chunk).
 [ "$kind" = VST3 ] || fail "$plugin is no VST3 bundle"
@@ -75,12 +77,8 @@ wait_for() {
 }
 
 # An X server and a JACK server of this run's own.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for test -s "$scratch/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$scratch/display")"
+xvfb_start "$scratch" 1600x1000x24 || fail "Xvfb did not start"
+pids+=("$xvfb_pid")
 export JACK_DEFAULT_SERVER="marlune-edit-$$"
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 1024 >"$scratch/jackd.log" 2>&1 </dev/null &
 pids+=($!)

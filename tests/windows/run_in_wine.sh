@@ -87,8 +87,8 @@ trap 'rm -f "$status_file"' EXIT
 export MARLUNE_WINE_STATUS="Z:${status_file//\//\\}"
 
 if [ "$display" = 1 ]; then
-    # The wineserver ends inside xvfb-run, while Wine's desktop still has its X server.
-    timeout -k 10 $((limit + 30)) xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    # The wineserver ends inside run_in_xvfb.sh, while Wine's desktop still has its X server.
+    timeout -k 10 $((limit + 30)) bash "$(dirname "$0")/../support/run_in_xvfb.sh" bash -c '
         timeout -k 10 "$0" wine "$@"
         status=$?
         wineserver -k 2>/dev/null
