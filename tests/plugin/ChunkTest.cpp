@@ -247,6 +247,11 @@ TEST_F(Chunks, NothingIsReadPastTheByteSize) {
     EXPECT_EQ(setChunk(chunk, true), 1);
     EXPECT_EQ(plugin->getParameter(kPan), 0.5f);
     EXPECT_EQ(plugin->getParameter(kVolume), 0.25f);
+    // The zero that would end the last entry lies just past the given size: still not read.
+    auto closedBehind = textChunk({"Volume=3f800000"});
+    plugin->dispatch(effSetChunk, 1, static_cast<VstIntPtr>(closedBehind.size() - 2),
+                     closedBehind.data());
+    EXPECT_EQ(plugin->getParameter(kVolume), 0.25f);
 
     EXPECT_EQ(setChunk({'5', '1', '9'}, true), 0);
     EXPECT_EQ(plugin->dispatch(effSetChunk, 1, 2164, nullptr), 0);
