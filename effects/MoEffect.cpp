@@ -5,10 +5,10 @@
 #include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 
-MoEffect::MoEffect(ModuleOwner* engine)
+MoEffect::MoEffect(ModuleOwner* engine, float* zeroed)
     : owner(engine),
-      storage(std::make_unique<float[]>(kStorageFloats)),
-      reverb(storage.get()),
+      storage(zeroed),
+      reverb(storage),
       delay(channelLines(0), channelLines(1)),
       chorus(channelLines(0) + TempoDelay::kLineSamples,
              channelLines(1) + TempoDelay::kLineSamples) {
@@ -17,7 +17,7 @@ MoEffect::MoEffect(ModuleOwner* engine)
 }
 
 float* MoEffect::channelLines(int channel) const {
-    return storage.get() + CombReverb::kStorageFloats + channel * kChannelFloats;
+    return storage + CombReverb::kStorageFloats + channel * kChannelFloats;
 }
 
 void MoEffect::paramChanged(std::int32_t, float) { update(); }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "effects/CombReverb.h"
 #include "effects/StereoChorus.h"
@@ -24,8 +23,9 @@ public:
     // lines, then the right ones.
     static constexpr std::size_t kStorageFloats = CombReverb::kStorageFloats + 2 * kChannelFloats;
 
-    // Allocates and zeroes all storage and registers with the owner's rack.
-    explicit MoEffect(ModuleOwner* owner);
+    // Zeroed storage of kStorageFloats, which the caller keeps and this writes only as it plays;
+    // registers with the owner's rack.
+    MoEffect(ModuleOwner* owner, float* storage);
     ~MoEffect() = default;
 
     void paramChanged(std::int32_t index, float value) override;
@@ -52,7 +52,7 @@ private:
     float* channelLines(int channel) const;
 
     ModuleOwner* owner;
-    std::unique_ptr<float[]> storage;
+    float* storage;
     CombReverb reverb;
     TempoDelay delay;
     StereoChorus chorus;

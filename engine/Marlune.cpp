@@ -37,7 +37,7 @@ void Marlune::createModules() {
     filter = std::make_unique<MoVcf>(this);
     voiceSum = std::make_unique<MoPolyMix1>(this);
     vocoder = std::make_unique<MoVocoder>(this);
-    effects = std::make_unique<MoEffect>(this);
+    effects = std::make_unique<MoEffect>(this, static_cast<float*>(effectStorage.data()));
     lfo1 = std::make_unique<MoLfo>(this);
     lfo2 = std::make_unique<MoLfo>(this);
 }

@@ -13,6 +13,7 @@
 #include "modules/MoPolyMix1.h"
 #include "modules/MoVca.h"
 #include "modules/MoVcf.h"
+#include "platform/os/ZeroPages.h"
 #include "vocoder/MoVocoder.h"
 
 class Marlune : public SynthCore {
@@ -46,6 +47,8 @@ private:
     std::unique_ptr<MoEgAR> envelope;
     std::unique_ptr<MoPolyMix1> voiceSum;
     std::unique_ptr<MoVocoder> vocoder;
+    // The effects' lines and rings, outliving the module that runs them.
+    ZeroPages effectStorage{MoEffect::kStorageFloats * sizeof(float)};
     std::unique_ptr<MoEffect> effects;
 
     // Filled by getChunk, valid until its next call: one per instance, since hosts save

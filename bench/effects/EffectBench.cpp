@@ -1,6 +1,8 @@
 // Cost per frame of the effects module, with the reverb on and off.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "effects/MoEffect.h"
 #include "modules/FloatControl.h"
 #include "modules/Random15.h"
@@ -12,7 +14,8 @@ void effectFrames(benchmark::State& state, float reverbLevel) {
     ScopedFloatControl floatControl;  // denormals flushed, as in the engine
     TestSynth synth;
     synth.render(1);  // timing from the host: 120 beats per minute
-    MoEffect effect(&synth);
+    std::vector<float> storage(MoEffect::kStorageFloats);
+    MoEffect effect(&synth, storage.data());
     StereoBuffer input;
     Random15 noise;
     noise.seed(1);

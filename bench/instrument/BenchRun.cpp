@@ -50,7 +50,9 @@ BenchRun::Lengths BenchRun::lengths() const {
             .screen = std::min(seconds, 5.0),
             .screenedPrograms = std::numeric_limits<int>::max(),
             .sweep = seconds,
-            .memoryPlay = 1.0,
+            // Once round the delay's line of 2^20 frames: storage becomes resident as it is
+            // first written, so a shorter play would count the line short.
+            .memoryPlay = 24.0,
             .peers = seconds,
             .peerRepeats = 3,
             .callgrind = 2.0};

@@ -10,7 +10,7 @@
 struct InstanceMemorySetup {
     std::string pluginPath;
     int instances = 32;
-    double playSeconds = 1.0;  // played by each, so that every buffer it uses is touched
+    double playSeconds = 24.0;  // played by each, so that every buffer it uses is written
 };
 
 // Adds memory.first_instance (with the binary loaded) and memory.per_instance. Run in a process

@@ -33,7 +33,8 @@ public:
     }
 
     MoVocoder vocoder{this};
-    MoEffect effects{this};
+    std::vector<float> effectStorage = std::vector<float>(MoEffect::kStorageFloats);
+    MoEffect effects{this, effectStorage.data()};
 };
 
 // Eight held notes over a second of noise at the inputs, so that every voice sounds and the

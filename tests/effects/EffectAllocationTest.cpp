@@ -1,4 +1,5 @@
-// Storage is one zeroed block taken at construction; processing and updates allocate nothing.
+// The module takes its storage from its owner and allocates nothing itself, at construction or
+// after it.
 #include <gtest/gtest.h>
 
 #include "tests/effects/EffectRig.h"
@@ -6,14 +7,13 @@
 
 namespace {
 
-TEST(EffectStorage, OneBlockAtConstructionNothingAfterwards) {
+TEST(EffectStorage, NothingAllocatedAtConstructionOrAfterwards) {
+    // Two 2048 x 12 comb banks, two 2^20 delay lines and two 4096 chorus lines of floats.
+    EXPECT_EQ(MoEffect::kStorageFloats, 2u * 2048 * 12 + 2u * 1048576 + 2u * 4096);
     EffectRig rig;
     allocationCounter::start();
-    MoEffect second(&rig.owner);
-    EXPECT_EQ(allocationCounter::stop(), 1);
-    // Two 2048 x 12 comb banks, two 2^20 delay lines and two 4096 chorus lines of floats.
-    EXPECT_EQ(allocationCounter::stoppedBytes(),
-              (2u * 2048 * 12 + 2u * 1048576 + 2u * 4096) * sizeof(float));
+    MoEffect second(&rig.owner, rig.storage.data());
+    EXPECT_EQ(allocationCounter::stop(), 0);
 
     rig.set(param::RevLevel, 1.0f);
     rig.set(param::DlyLv, 1.0f);

@@ -28,7 +28,7 @@ public:
         if (tempo > 0.0)
             owner.setSamplesPerWholeNote(static_cast<std::int32_t>(
                 std::trunc(static_cast<double>(sampleRate) * 240.0 / tempo)));
-        effect = std::make_unique<MoEffect>(&owner);
+        effect = std::make_unique<MoEffect>(&owner, storage.data());
         owner.setSampleRate(static_cast<std::int32_t>(sampleRate));  // through the rack
         effect->in.bind(&input);
         effect->chorusRate.bind(&knobs[param::ChrsRat]);
@@ -93,5 +93,6 @@ public:
     TestOwner owner;
     Knob knobs[kParamCount];
     StereoBuffer input;
+    std::vector<float> storage = std::vector<float>(MoEffect::kStorageFloats);
     std::unique_ptr<MoEffect> effect;
 };

@@ -15,7 +15,8 @@ namespace {
 TEST(EffectDelay, HostTempoChangeMovesTheReadPointOfTheStoredSignal) {
     TempoHost::tempo = 120.0;
     TestSynth synth(TempoHost::callback);
-    MoEffect effect(&synth);
+    std::vector<float> storage(MoEffect::kStorageFloats);
+    MoEffect effect(&synth, storage.data());
     effect.in.bind(&synth.rack().hostInput);
     synth.rack().output.bind(&effect.out);
     effect.delayTime.bind(&synth.paramInfo(param::DlyTime));

@@ -195,7 +195,7 @@ StateScanResult scanState(Marlune& synth) {
     StereoChorus& chorus = field<FxChorus>(effects);
     CombReverb& reverb = field<FxReverb>(effects);
     scan.object("MoEffect.out", effects.out);
-    scan.floats("MoEffect.lines", field<FxStorage>(effects).get(), MoEffect::kStorageFloats);
+    scan.floats("MoEffect.lines", field<FxStorage>(effects), MoEffect::kStorageFloats);
     scan.object("MoEffect.combGain", field<FxCombGain>(reverb));
     scan.object("MoEffect.lfoX", field<FxLfoX>(chorus));
     scan.object("MoEffect.lfoV", field<FxLfoV>(chorus));
