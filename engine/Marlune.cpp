@@ -13,6 +13,13 @@ Marlune::Marlune(audioMasterCallback hostCallback)
     setSampleRate(44100.0f);
 }
 
+// An instance that is never switched on (a host's scan, an editor's engine) keeps its lines and
+// rings unbacked; one that plays has them backed here, off the audio thread as hosts switch on.
+void Marlune::resume() {
+    effectStorage.makeResident();
+    SynthCore::resume();
+}
+
 Marlune::~Marlune() {
     for (auto& oscillator : oscillators) oscillator.reset();
     mixer.reset();

@@ -28,6 +28,8 @@ public:
 
     VstInt32 getChunk(void** data, bool isPreset) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+    // Switched on to play: the effects' storage is backed before the first block writes it.
+    void resume() override;
 
     // Applies the bank stored with the plug-in; without one nothing changes.
     void loadFactoryBank();

@@ -15,6 +15,10 @@ public:
     ZeroPages(const ZeroPages&) = delete;
     ZeroPages& operator=(const ZeroPages&) = delete;
 
+    // Backs every page now, keeping what they hold, so that no first write from the audio
+    // thread waits on the kernel for a page; safe while another thread writes them.
+    void makeResident();
+
     void* data() const { return block; }
     std::size_t size() const { return length; }
 

@@ -1,6 +1,7 @@
 // A fresh instrument takes the 8.6 MB of its effects' lines and rings as pages nothing has
 // written yet: an instance that has not played, like the engine behind an editor, which never
-// plays, holds next to none of it. Its own resident growth is read from /proc/self/statm.
+// plays, holds next to none of it; one switched on holds all of it. Its own resident growth is
+// read from /proc/self/statm.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,6 +37,16 @@ TEST(EffectStorage, AFreshInstrumentHoldsNoneOfItsLinesAndRings) {
     EXPECT_LT(allocationCounter::stoppedBytes(), kStorageBytes / 4);
     // What an instrument writes as it is made, its modules and tables, is a small part of it.
     EXPECT_LT(grown, static_cast<std::int64_t>(kStorageBytes / 8));
+}
+
+// Switched on, it has them backed at once, so the audio thread never waits for a page.
+TEST(EffectStorage, ASwitchedOnInstrumentHasItsLinesAndRingsBacked) {
+    const Marlune first(RecordingHost::callback);
+    const auto engine = std::make_unique<Marlune>(RecordingHost::callback);
+    const std::int64_t before = residentBytes();
+    engine->resume();
+    EXPECT_GE(residentBytes() - before, static_cast<std::int64_t>(kStorageBytes * 9 / 10));
+    engine->suspend();
 }
 
 }  // namespace

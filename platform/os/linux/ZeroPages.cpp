@@ -1,4 +1,5 @@
-// An anonymous private mapping: the kernel backs each page on its first write.
+// An anonymous private mapping: the kernel backs each page on its first write, or all of them
+// at once when asked to populate it.
 #include "platform/os/ZeroPages.h"
 
 #include <sys/mman.h>
@@ -12,3 +13,6 @@ ZeroPages::ZeroPages(std::size_t bytes)
 }
 
 ZeroPages::~ZeroPages() { munmap(block, length); }
+
+// A kernel older than 5.14 refuses the advice: its pages are then backed as they are written.
+void ZeroPages::makeResident() { madvise(block, length, MADV_POPULATE_WRITE); }
