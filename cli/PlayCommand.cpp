@@ -9,13 +9,13 @@
 #include <memory>
 #include <optional>
 
-#include "cli/JackClient.h"
-#include "cli/PlaySession.h"
 #include "cli/PluginOption.h"
 #include "cli/ProgramSettings.h"
-#include "cli/StateFile.h"
 #include "cli/StopSignals.h"
 #include "cli/X11HostWindow.h"
+#include "cli/play/JackClient.h"
+#include "cli/play/PlaySession.h"
+#include "cli/play/StateFile.h"
 #include "host/HostedPlugin.h"
 #include "host/PresetTransfer.h"
 

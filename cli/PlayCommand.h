@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/Command.h"
-#include "cli/PlayConnections.h"
+#include "cli/play/PlayConnections.h"
 
 class HostedPlugin;
 

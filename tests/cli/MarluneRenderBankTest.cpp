@@ -1,17 +1,15 @@
-// `marlune render --preset` with banks of format version 2, which record their current program:
-// what other hosts write and what `marlune play` keeps between runs.
+// `marlune render --preset` with banks of format version 2, which record their current program,
+// as other hosts write them; tests/play/StateFileTest.cpp renders the one `marlune play` keeps.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/StateFile.h"
-#include "host/HostedPlugin.h"
 #include "host/PresetFile.h"
 #include "tests/cli/CliRun.h"
+#include "tests/cli/DemoRender.h"
 #include "tests/cli/RenderProbeRun.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/Sound.h"
@@ -38,48 +36,10 @@ Bytes factoryBank() {
     return ScratchFolder::read(FACTORY_BANK);
 }
 
-CliRun renderDemo(const ScratchFolder& scratch, const std::string& options) {
-    const CliRun run = runMarlune("render --tail 0 " + options, scratch.path());
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    return run;
-}
-
-// The demo renders the program it names: the same samples as the demo on that program, chosen
-// with --program and given the same settings.
-void expectDemoOf(const ScratchFolder& scratch, const std::string& preset,
-                  const std::string& sameSound, const std::string& programText) {
-    const CliRun run = renderDemo(scratch, "--preset " + preset + " -o preset.wav");
-    EXPECT_EQ(run.out.rfind("The built-in demo: " + programText + " plays demo-chords.mid", 0), 0u)
-        << run.out;
-    renderDemo(scratch, sameSound + " -o program.wav");
-    const Sound fromPreset = readSound(scratch.path() / "preset.wav");
-    ASSERT_EQ(fromPreset.channels.size(), 2u);
-    EXPECT_EQ(fromPreset.channels, readSound(scratch.path() / "program.wav").channels);
-}
-
 TEST(RenderVersion2Bank, ChunkBankPlaysItsCurrentProgram) {
     const ScratchFolder scratch;
     scratch.write("toy.fxb", ofVersion(factoryBank(), 2, 5));
     expectDemoOf(scratch, "toy.fxb", "--program 5", "program 5 \"Toy\"");
-}
-
-// The state file of `marlune play`: its bank, with Cutoff lowered in program 7, then program 7.
-TEST(RenderVersion2Bank, ThePlayersStateFilePlaysItsSound) {
-    const ScratchFolder scratch;
-    {
-        std::string error;
-        std::unique_ptr<HostedPlugin> plugin = HostedPlugin::load(MARLUNE_PLUGIN, error);
-        ASSERT_TRUE(plugin) << error;
-        plugin->open();
-        plugin->setProgram(7);
-        plugin->setParameter(37, 0.25f);  // Cutoff
-        ASSERT_EQ(plugin->paramName(37), "Cutoff");
-        ASSERT_TRUE(saveState(*plugin, (scratch.path() / "standalone.fxb").string(), error))
-            << error;
-    }
-    expectDemoOf(scratch, "standalone.fxb", "--program 7 --set Cutoff=0.25",
-                 "program 7 \"Rough\"");
 }
 
 // The render probe has two programs of three parameters and no chunks. The bank goes into each

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/StateFile.h"
+#include "cli/play/StateFile.h"
 #include "host/HostedPlugin.h"
 #include "io/AudioFileReader.h"
 #include "tests/cli/RenderProbeRun.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "cli/PeriodEventList.h"
+#include "cli/play/PeriodEventList.h"
 
 namespace {
 

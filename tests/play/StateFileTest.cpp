@@ -1,6 +1,6 @@
 // The sound marlune play keeps: where it is kept, the bank and the current program going out and
-// coming back, files that are not such a state and setting them aside, and a disk that fills up
-// while it is written.
+// coming back, marlune render playing it, files that are not such a state and setting them aside,
+// and a disk that fills up while it is written.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,11 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "cli/StateFile.h"
+#include "cli/play/StateFile.h"
 #include "host/HostedPlugin.h"
 #include "host/PresetFileIo.h"
 #include "host/PresetTransfer.h"
 #include "io/BigEndian.h"
+#include "tests/cli/DemoRender.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SmallDisk.h"
 
@@ -96,6 +97,23 @@ TEST(StateFile, BringsBackTheBankAndTheCurrentProgram) {
     ASSERT_TRUE(restoreState(*plugin, path.string(), error)) << error;
     EXPECT_EQ(plugin->program(), 7);
     EXPECT_EQ(plugin->getParameter(parameterNamed(*plugin, "Cutoff")), 0.25f);
+}
+
+// What `marlune render --preset` makes of it: the bank, with Cutoff lowered in program 7, then
+// program 7.
+TEST(StateFile, RendersAsItsSound) {
+    const ScratchFolder scratch;
+    {
+        std::unique_ptr<HostedPlugin> plugin = freshPlugin();
+        ASSERT_TRUE(plugin);
+        plugin->setProgram(7);
+        plugin->setParameter(parameterNamed(*plugin, "Cutoff"), 0.25f);
+        std::string error;
+        ASSERT_TRUE(saveState(*plugin, (scratch.path() / "standalone.fxb").string(), error))
+            << error;
+    }
+    expectDemoOf(scratch, "standalone.fxb", "--program 7 --set Cutoff=0.25",
+                 "program 7 \"Rough\"");
 }
 
 TEST(StateFile, TakesAVersion1BankAndKeepsTheProgram) {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "cli/TransportTime.h"
+#include "cli/play/TransportTime.h"
 
 namespace {
 

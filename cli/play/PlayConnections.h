@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/JackClient.h"
+#include "cli/play/JackClient.h"
 
 struct PlayConnections {
     // One port feeds both inputs (or takes both outputs), two one each; none takes the first two

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "cli/JackClient.h"
-#include "cli/PlayConnections.h"
-#include "cli/PlayProcessor.h"
+#include "cli/play/JackClient.h"
+#include "cli/play/PlayConnections.h"
+#include "cli/play/PlayProcessor.h"
 
 class HostedPlugin;
 class X11HostWindow;

@@ -1,6 +1,6 @@
 // The callbacks come from JACK's threads, the process thread among them with some servers: they
 // only store what they were told.
-#include "cli/JackClient.h"
+#include "cli/play/JackClient.h"
 
 #include <cstdio>
 

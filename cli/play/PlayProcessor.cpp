@@ -1,5 +1,5 @@
 // The plug-in gets its events, then its time, then the period's audio, as a DAW hands them over.
-#include "cli/PlayProcessor.h"
+#include "cli/play/PlayProcessor.h"
 
 #include <jack/midiport.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "cli/TransportTime.h"
+#include "cli/play/TransportTime.h"
 #include "host/HostedPlugin.h"
 
 namespace {

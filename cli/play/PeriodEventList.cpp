@@ -1,5 +1,5 @@
 // Each slot's pointer is set once; adding an event only fills its slot.
-#include "cli/PeriodEventList.h"
+#include "cli/play/PeriodEventList.h"
 
 #include <algorithm>
 #include <cstring>

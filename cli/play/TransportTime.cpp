@@ -1,5 +1,5 @@
 // Bars and beats count from 1; ticks from 0 within the beat.
-#include "cli/TransportTime.h"
+#include "cli/play/TransportTime.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The main thread looks about 60 times a second; JACK's threads only note what it has to do.
-#include "cli/PlaySession.h"
+#include "cli/play/PlaySession.h"
 
 #include <chrono>
 #include <cstdio>

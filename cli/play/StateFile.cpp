@@ -1,6 +1,6 @@
 // The player's state: the whole bank in a bank file of format version 2, which also records the
 // current program; a file that cannot be restored is set aside rather than replaced.
-#include "cli/StateFile.h"
+#include "cli/play/StateFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

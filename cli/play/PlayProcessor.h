@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cli/JackClient.h"
-#include "cli/PeriodEventList.h"
+#include "cli/play/JackClient.h"
+#include "cli/play/PeriodEventList.h"
 
 class HostedPlugin;
 

@@ -1,5 +1,5 @@
 // Sources and destinations by their full names, as jack_connect takes them.
-#include "cli/PlayConnections.h"
+#include "cli/play/PlayConnections.h"
 
 #include <algorithm>
 #include <cerrno>
