@@ -14,6 +14,9 @@ namespace {
 constexpr auto kPatience = std::chrono::seconds(20);
 // The longest a test keeps a server: the backstop if the test dies without stopping it.
 constexpr const char* kServerLifetime = "300";
+// How long the server waits on a client before it gives it up (its default is half a second): a
+// client of a machine busy with other work can take longer to open and to answer a period.
+constexpr const char* kClientTimeoutMs = "10000";
 
 void quiet(const char*) {}
 
@@ -30,9 +33,9 @@ JackServer::JackServer() : serverName(freshName()) {
     jack_set_info_function(quiet);
     server = std::make_unique<BackgroundRun>(
         "/usr/bin/timeout",
-        std::vector<std::string>{"-k", "5", kServerLifetime, "jackd", "-n", serverName, "-d",
-                                 "dummy", "-r", std::to_string(kRate), "-p",
-                                 std::to_string(kPeriod)});
+        std::vector<std::string>{"-k", "5", kServerLifetime, "jackd", "-n", serverName, "-t",
+                                 kClientTimeoutMs, "-d", "dummy", "-r", std::to_string(kRate),
+                                 "-p", std::to_string(kPeriod)});
     if (!server->started()) return;
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline) {
