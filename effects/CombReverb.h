@@ -42,6 +42,16 @@ private:
     // comb after comb, the same operations.
     static constexpr int kFramesForBlocks = 4;
     void processFrames(float* left, float* right, int frames);
+    // Combs j and j + 1 of both banks over a block, into sums (first: the sums start from them).
+    static_assert(kCombs % 2 == 0, "the combs run two at a time");
+    template <bool first>
+    void runCombPairs(int j, std::int32_t write, const float* left, const float* right,
+                      float (&sums)[2][kMaxFrames], int frames);
+    // The same where a ring's end falls inside the block (read: [bank][comb j, comb j + 1]).
+    template <bool first>
+    void runCombsAcrossTheEnd(int j, std::int32_t write, const std::int32_t (&read)[2][2],
+                              const float* left, const float* right,
+                              float (&sums)[2][kMaxFrames], int frames);
 
     float* bank[2];  // comb j's ring of 2048 slots starts at element j * 2048
     std::int32_t writePos = 0;  // the slot written last, the same in every comb
