@@ -2,6 +2,7 @@
 #include "effects/CombReverb.h"
 
 #include <cmath>
+#include <utility>
 
 #include "modules/Buffers.h"
 #include "modules/Quad.h"
@@ -23,9 +24,11 @@ void CombReverb::update(double sampleRate, float time, float level, float stereo
     reverbSpread = stereo * kSpreadScale;
     const double decaySeconds = kDecaySpanSeconds * time + kShortestDecaySeconds;
     for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < kCombs; ++j)
+        for (int j = 0; j < kCombs; ++j) {
             combGain[c][j] = static_cast<float>(
                 std::pow(10.0, (kDecayExponent * combDelay[c][j] / sampleRate) / decaySeconds));
+            for (float& lane : combGainLanes[c][j]) lane = combGain[c][j];
+        }
 }
 
 namespace {
@@ -53,7 +56,7 @@ template <bool first>
 struct CombTap {
     const float* read;
     float* write;
-    float gain;
+    const float* gains;  // the gain in four lanes
 };
 
 // Two neighbouring combs of both banks together, where none of the four wraps: one loop for all
@@ -63,7 +66,8 @@ template <bool first>
                                                     CombTap right1, const float* inputL,
                                                     const float* inputR, float* sumsL,
                                                     float* sumsR, int n) {
-    const Quad gainL0(left0.gain), gainR0(right0.gain), gainL1(left1.gain), gainR1(right1.gain);
+    const Quad gainL0 = Quad::load(left0.gains), gainR0 = Quad::load(right0.gains);
+    const Quad gainL1 = Quad::load(left1.gains), gainR1 = Quad::load(right1.gains);
     const Quad zero(0.0f);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -80,8 +84,10 @@ template <bool first>
         ((first ? zero + echoR0 : Quad::load(sumsR + i) + echoR0) + echoR1).store(sumsR + i);
     }
     for (; i < n; ++i) {
-        const float echoL0 = left0.read[i] * left0.gain, echoR0 = right0.read[i] * right0.gain;
-        const float echoL1 = left1.read[i] * left1.gain, echoR1 = right1.read[i] * right1.gain;
+        const float echoL0 = left0.read[i] * left0.gains[0];
+        const float echoR0 = right0.read[i] * right0.gains[0];
+        const float echoL1 = left1.read[i] * left1.gains[0];
+        const float echoR1 = right1.read[i] * right1.gains[0];
         left0.write[i] = inputL[i] + echoL0;
         right0.write[i] = inputR[i] + echoR0;
         left1.write[i] = inputL[i] + echoL1;
@@ -123,7 +129,7 @@ template <bool first>
     if (!straight) return runCombsAcrossTheEnd<first>(j, write, read, left, right, sums, frames);
     const auto tap = [&](int c, int k) {
         float* const ring = bank[c] + (j + k) * kSlots;
-        return CombTap{ring + read[c][k], ring + write, combGain[c][j + k]};
+        return CombTap{ring + read[c][k], ring + write, combGainLanes[c][j + k]};
     };
     combPairsStretch<first>(tap(0, 0), tap(1, 0), tap(0, 1), tap(1, 1), left, right, sums[0],
                             sums[1], frames);
@@ -155,8 +161,9 @@ void CombReverb::process(float* left, float* right, int frames) {
     // frame by frame.
     alignas(16) float sums[2][kMaxFrames];
     const std::int32_t write = (writePos + 1) & kSlotMask;
-    runCombPairs<true>(0, write, left, right, sums, frames);
-    for (int j = 2; j < kCombs; j += 2) runCombPairs<false>(j, write, left, right, sums, frames);
+    [&]<std::size_t... pair>(std::index_sequence<pair...>) {
+        (runCombPairs<pair == 0>(2 * pair, write, left, right, sums, frames), ...);
+    }(std::make_index_sequence<kCombs / 2>());
     writePos = (writePos + frames) & kSlotMask;
 
     const Quad own(kEvenShare + reverbSpread), other(kEvenShare - reverbSpread);

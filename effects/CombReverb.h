@@ -56,6 +56,7 @@ private:
     float* bank[2];  // comb j's ring of 2048 slots starts at element j * 2048
     std::int32_t writePos = 0;  // the slot written last, the same in every comb
     float combGain[2][kCombs] = {};
+    alignas(16) float combGainLanes[2][kCombs][4] = {};  // each gain four times, for the blocks
     float reverbGain = 0.0f;
     float reverbSpread = 0.0f;
     float decayTime = 0.0f;  // the time control as configure last read it
