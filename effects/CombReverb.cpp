@@ -116,20 +116,20 @@ void runComb(float* ring, std::int32_t write, std::int32_t read, float gain, con
 }  // namespace
 
 template <bool first>
-[[gnu::always_inline]] inline void CombReverb::runCombPairs(int j, std::int32_t write, const float* left, const float* right,
-                              float (&sums)[2][kMaxFrames], int frames) {
-    std::int32_t read[2][2];  // [bank][comb j, comb j + 1]
-    bool straight = write + frames <= kSlots;
-    for (int c = 0; c < 2; ++c) {
-        for (int k = 0; k < 2; ++k) {
-            read[c][k] = (write - combDelay[c][j + k]) & kSlotMask;
-            straight = straight && read[c][k] + frames <= kSlots;
-        }
+[[gnu::always_inline]] inline void CombReverb::runCombPairs(int j, std::int32_t write,
+                                                            const std::int32_t (&read)[2][kCombs],
+                                                            bool straight, const float* left,
+                                                            const float* right,
+                                                            float (&sums)[2][kMaxFrames],
+                                                            int frames) {
+    if (!straight) {
+        const std::int32_t pairRead[2][2] = {{read[0][j], read[0][j + 1]},
+                                             {read[1][j], read[1][j + 1]}};
+        return runCombsAcrossTheEnd<first>(j, write, pairRead, left, right, sums, frames);
     }
-    if (!straight) return runCombsAcrossTheEnd<first>(j, write, read, left, right, sums, frames);
     const auto tap = [&](int c, int k) {
         float* const ring = bank[c] + (j + k) * kSlots;
-        return CombTap{ring + read[c][k], ring + write, combGainLanes[c][j + k]};
+        return CombTap{ring + read[c][j + k], ring + write, combGainLanes[c][j + k]};
     };
     combPairsStretch<first>(tap(0, 0), tap(1, 0), tap(0, 1), tap(1, 1), left, right, sums[0],
                             sums[1], frames);
@@ -161,8 +161,21 @@ void CombReverb::process(float* left, float* right, int frames) {
     // frame by frame.
     alignas(16) float sums[2][kMaxFrames];
     const std::int32_t write = (writePos + 1) & kSlotMask;
+    // Where every comb reads, and which pairs meet a ring's end inside the block.
+    std::int32_t read[2][kCombs];
+    std::int32_t across[kCombs] = {};
+    for (int c = 0; c < 2; ++c) {
+        for (int j = 0; j < kCombs; ++j) {
+            read[c][j] = (write - combDelay[c][j]) & kSlotMask;
+            across[j] |= read[c][j] + frames > kSlots;
+        }
+    }
+    const bool writeStraight = write + frames <= kSlots;
     [&]<std::size_t... pair>(std::index_sequence<pair...>) {
-        (runCombPairs<pair == 0>(2 * pair, write, left, right, sums, frames), ...);
+        (runCombPairs<pair == 0>(2 * pair, write, read,
+                                 writeStraight && !(across[2 * pair] | across[2 * pair + 1]), left,
+                                 right, sums, frames),
+         ...);
     }(std::make_index_sequence<kCombs / 2>());
     writePos = (writePos + frames) & kSlotMask;
 

@@ -42,10 +42,12 @@ private:
     // comb after comb, the same operations.
     static constexpr int kFramesForBlocks = 4;
     void processFrames(float* left, float* right, int frames);
-    // Combs j and j + 1 of both banks over a block, into sums (first: the sums start from them).
+    // Combs j and j + 1 of both banks over a block, into sums (first: the sums start from them);
+    // read holds every comb's read slot, straight says that none of the four meets its ring's end.
     static_assert(kCombs % 2 == 0, "the combs run two at a time");
     template <bool first>
-    void runCombPairs(int j, std::int32_t write, const float* left, const float* right,
+    void runCombPairs(int j, std::int32_t write, const std::int32_t (&read)[2][kCombs],
+                      bool straight, const float* left, const float* right,
                       float (&sums)[2][kMaxFrames], int frames);
     // The same where a ring's end falls inside the block (read: [bank][comb j, comb j + 1]).
     template <bool first>
