@@ -198,21 +198,30 @@ void CombReverb::process(float* left, float* right, int frames) {
 
 void CombReverb::processFrames(float* left, float* right, int frames) {
     const float ownShare = kEvenShare + reverbSpread, otherShare = kEvenShare - reverbSpread;
+    float* const ringsL = bank[0];
+    float* const ringsR = bank[1];
+    std::int32_t write = writePos;
     for (int f = 0; f < frames; ++f) {
-        writePos = (writePos + 1) & kSlotMask;
+        write = (write + 1) & kSlotMask;
+        const float inL = left[f], inR = right[f];
         float sumL = 0.0f;
         float sumR = 0.0f;
-        for (int j = 0; j < kCombs; ++j) {
-            float* const ringL = bank[0] + j * kSlots;
-            float* const ringR = bank[1] + j * kSlots;
-            const float echoL = ringL[(writePos - combDelay[0][j]) & kSlotMask] * combGain[0][j];
-            const float echoR = ringR[(writePos - combDelay[1][j]) & kSlotMask] * combGain[1][j];
-            ringL[writePos] = left[f] + echoL;
-            ringR[writePos] = right[f] + echoR;
-            sumL += echoL;
-            sumR += echoR;
-        }
-        left[f] += (ownShare * sumL + otherShare * sumR) * reverbGain;
-        right[f] += (ownShare * sumR + otherShare * sumL) * reverbGain;
+        // The combs unrolled, so that each one's length and place are constants.
+        [&]<std::size_t... comb>(std::index_sequence<comb...>) {
+            const auto step = [&](int j) {
+                float* const ringL = ringsL + j * kSlots;
+                float* const ringR = ringsR + j * kSlots;
+                const float echoL = ringL[(write - combDelay[0][j]) & kSlotMask] * combGain[0][j];
+                const float echoR = ringR[(write - combDelay[1][j]) & kSlotMask] * combGain[1][j];
+                ringL[write] = inL + echoL;
+                ringR[write] = inR + echoR;
+                sumL += echoL;
+                sumR += echoR;
+            };
+            (step(comb), ...);
+        }(std::make_index_sequence<kCombs>());
+        left[f] = inL + (ownShare * sumL + otherShare * sumR) * reverbGain;
+        right[f] = inR + (ownShare * sumR + otherShare * sumL) * reverbGain;
     }
+    writePos = write;
 }
