@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "bench/instrument/BenchRun.h"
+#include "bench/instrument/HeldChordRun.h"
 #include "cli/PluginOption.h"
 
 BenchCommand::BenchCommand(CLI::App& subcommand, const CommandContext& context)
@@ -19,6 +20,8 @@ BenchCommand::BenchCommand(CLI::App& subcommand, const CommandContext& context)
     addPluginOption(subcommand, pluginPath);
     // What valgrind runs: the held chord alone, with the frames played on standard output.
     playOption = subcommand.add_option("--play", playSeconds)->group("");
+    subcommand.add_option("--program", playProgram)->group("");
+    subcommand.add_option("--block", playBlock)->group("");
     // What the bench runs for the memory figures, in a process that has loaded nothing before.
     subcommand.add_flag("--memory", memoryOnly)->group("");
 }
@@ -36,7 +39,8 @@ int BenchCommand::run() {
     std::string error;
     bool measured = false;
     if (playOption->count())
-        measured = bench.play(playSeconds, std::cout, error);
+        measured = bench.play({playProgram, HeldChordSetup{}.sampleRate, playBlock}, playSeconds,
+                              std::cout, error);
     else if (memoryOnly)
         measured = bench.measureMemory(std::cout, error);
     else

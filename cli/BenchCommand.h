@@ -20,6 +20,8 @@ private:
     std::string selfPath;
     double seconds = 60.0;
     double playSeconds = 0.0;
+    int playProgram = 0;
+    int playBlock = 512;
     bool quick = false;
     bool countInstructions = false;
     bool memoryOnly = false;

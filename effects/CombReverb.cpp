@@ -1,7 +1,8 @@
-// The comb gains from the decay time and the rate, and the combs run comb by comb over a block.
+// The comb gains from the decay time and the rate, and the combs run two at a time over a block.
 #include "effects/CombReverb.h"
 
 #include <cmath>
+#include <utility>
 
 #include "modules/Buffers.h"
 #include "modules/Quad.h"
@@ -23,9 +24,11 @@ void CombReverb::update(double sampleRate, float time, float level, float stereo
     reverbSpread = stereo * kSpreadScale;
     const double decaySeconds = kDecaySpanSeconds * time + kShortestDecaySeconds;
     for (int c = 0; c < 2; ++c)
-        for (int j = 0; j < kCombs; ++j)
+        for (int j = 0; j < kCombs; ++j) {
             combGain[c][j] = static_cast<float>(
                 std::pow(10.0, (kDecayExponent * combDelay[c][j] / sampleRate) / decaySeconds));
+            for (float& lane : combGainLanes[c][j]) lane = combGain[c][j];
+        }
 }
 
 namespace {
@@ -49,30 +52,48 @@ template <bool first>
     }
 }
 
-// The same comb of both banks together, where neither wraps: one loop for the two.
+// Where one comb reads and writes this block, and its gain.
+struct CombTap {
+    const float* read;
+    float* write;
+    const float* gains;  // the gain in four lanes
+};
+
+// Two neighbouring combs of both banks together, where none of the four wraps: one loop for all
+// four. Each frame's sums take the first comb's echo before the second's, as comb after comb.
 template <bool first>
-[[gnu::always_inline]] inline void combPairStretch(const float* readL, const float* readR,
-                                                   float* writeL, float* writeR,
-                                                   const float* inputL, const float* inputR,
-                                                   float* sumsL, float* sumsR, int n, float gainL,
-                                                   float gainR) {
-    const Quad gainsL(gainL), gainsR(gainR), zero(0.0f);
+[[gnu::always_inline]] inline void combPairsStretch(CombTap left0, CombTap right0, CombTap left1,
+                                                    CombTap right1, const float* inputL,
+                                                    const float* inputR, float* sumsL,
+                                                    float* sumsR, int n) {
+    const Quad gainL0 = Quad::load(left0.gains), gainR0 = Quad::load(right0.gains);
+    const Quad gainL1 = Quad::load(left1.gains), gainR1 = Quad::load(right1.gains);
+    const Quad zero(0.0f);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
-        const Quad echoL = Quad::loadUnaligned(readL + i) * gainsL;
-        const Quad echoR = Quad::loadUnaligned(readR + i) * gainsR;
-        (Quad::loadUnaligned(inputL + i) + echoL).storeUnaligned(writeL + i);
-        (Quad::loadUnaligned(inputR + i) + echoR).storeUnaligned(writeR + i);
-        (first ? zero + echoL : Quad::load(sumsL + i) + echoL).store(sumsL + i);
-        (first ? zero + echoR : Quad::load(sumsR + i) + echoR).store(sumsR + i);
+        const Quad inL = Quad::loadUnaligned(inputL + i), inR = Quad::loadUnaligned(inputR + i);
+        const Quad echoL0 = Quad::loadUnaligned(left0.read + i) * gainL0;
+        const Quad echoR0 = Quad::loadUnaligned(right0.read + i) * gainR0;
+        const Quad echoL1 = Quad::loadUnaligned(left1.read + i) * gainL1;
+        const Quad echoR1 = Quad::loadUnaligned(right1.read + i) * gainR1;
+        (inL + echoL0).storeUnaligned(left0.write + i);
+        (inR + echoR0).storeUnaligned(right0.write + i);
+        (inL + echoL1).storeUnaligned(left1.write + i);
+        (inR + echoR1).storeUnaligned(right1.write + i);
+        ((first ? zero + echoL0 : Quad::load(sumsL + i) + echoL0) + echoL1).store(sumsL + i);
+        ((first ? zero + echoR0 : Quad::load(sumsR + i) + echoR0) + echoR1).store(sumsR + i);
     }
     for (; i < n; ++i) {
-        const float echoL = readL[i] * gainL;
-        const float echoR = readR[i] * gainR;
-        writeL[i] = inputL[i] + echoL;
-        writeR[i] = inputR[i] + echoR;
-        sumsL[i] = (first ? 0.0f : sumsL[i]) + echoL;
-        sumsR[i] = (first ? 0.0f : sumsR[i]) + echoR;
+        const float echoL0 = left0.read[i] * left0.gains[0];
+        const float echoR0 = right0.read[i] * right0.gains[0];
+        const float echoL1 = left1.read[i] * left1.gains[0];
+        const float echoR1 = right1.read[i] * right1.gains[0];
+        left0.write[i] = inputL[i] + echoL0;
+        right0.write[i] = inputR[i] + echoR0;
+        left1.write[i] = inputL[i] + echoL1;
+        right1.write[i] = inputR[i] + echoR1;
+        sumsL[i] = ((first ? 0.0f : sumsL[i]) + echoL0) + echoL1;
+        sumsR[i] = ((first ? 0.0f : sumsR[i]) + echoR0) + echoR1;
     }
 }
 
@@ -94,6 +115,43 @@ void runComb(float* ring, std::int32_t write, std::int32_t read, float gain, con
 
 }  // namespace
 
+template <bool first>
+[[gnu::always_inline]] inline void CombReverb::runCombPairs(int j, std::int32_t write,
+                                                            const std::int32_t (&read)[2][kCombs],
+                                                            bool straight, const float* left,
+                                                            const float* right,
+                                                            float (&sums)[2][kMaxFrames],
+                                                            int frames) {
+    if (!straight) {
+        const std::int32_t pairRead[2][2] = {{read[0][j], read[0][j + 1]},
+                                             {read[1][j], read[1][j + 1]}};
+        return runCombsAcrossTheEnd<first>(j, write, pairRead, left, right, sums, frames);
+    }
+    const auto tap = [&](int c, int k) {
+        float* const ring = bank[c] + (j + k) * kSlots;
+        return CombTap{ring + read[c][j + k], ring + write, combGainLanes[c][j + k]};
+    };
+    combPairsStretch<first>(tap(0, 0), tap(1, 0), tap(0, 1), tap(1, 1), left, right, sums[0],
+                            sums[1], frames);
+}
+
+template <bool first>
+[[gnu::noinline]] void CombReverb::runCombsAcrossTheEnd(int j, std::int32_t write,
+                                                        const std::int32_t (&read)[2][2],
+                                                        const float* left, const float* right,
+                                                        float (&sums)[2][kMaxFrames], int frames) {
+    for (int c = 0; c < 2; ++c) {
+        float* const ring = bank[c] + j * kSlots;
+        runComb<first>(ring, write, read[c][0], combGain[c][j], c == 0 ? left : right, sums[c],
+                       frames);
+    }
+    for (int c = 0; c < 2; ++c) {
+        float* const ring = bank[c] + (j + 1) * kSlots;
+        runComb<false>(ring, write, read[c][1], combGain[c][j + 1], c == 0 ? left : right,
+                       sums[c], frames);
+    }
+}
+
 void CombReverb::process(float* left, float* right, int frames) {
     if (reverbGain == 0.0f || decayTime == 0.0f) return;
     if (frames < kFramesForBlocks) return processFrames(left, right, frames);
@@ -103,28 +161,22 @@ void CombReverb::process(float* left, float* right, int frames) {
     // frame by frame.
     alignas(16) float sums[2][kMaxFrames];
     const std::int32_t write = (writePos + 1) & kSlotMask;
-    const bool writeStraight = write + frames <= kSlots;
-    for (int j = 0; j < kCombs; ++j) {
-        float* const ringL = bank[0] + j * kSlots;
-        float* const ringR = bank[1] + j * kSlots;
-        const std::int32_t readL = (write - combDelay[0][j]) & kSlotMask;
-        const std::int32_t readR = (write - combDelay[1][j]) & kSlotMask;
-        const float gainL = combGain[0][j], gainR = combGain[1][j];
-        if (writeStraight && readL + frames <= kSlots && readR + frames <= kSlots) {
-            if (j == 0)
-                combPairStretch<true>(ringL + readL, ringR + readR, ringL + write, ringR + write,
-                                      left, right, sums[0], sums[1], frames, gainL, gainR);
-            else
-                combPairStretch<false>(ringL + readL, ringR + readR, ringL + write, ringR + write,
-                                       left, right, sums[0], sums[1], frames, gainL, gainR);
-        } else if (j == 0) {
-            runComb<true>(ringL, write, readL, gainL, left, sums[0], frames);
-            runComb<true>(ringR, write, readR, gainR, right, sums[1], frames);
-        } else {
-            runComb<false>(ringL, write, readL, gainL, left, sums[0], frames);
-            runComb<false>(ringR, write, readR, gainR, right, sums[1], frames);
+    // Where every comb reads, and which pairs meet a ring's end inside the block.
+    std::int32_t read[2][kCombs];
+    std::int32_t across[kCombs] = {};
+    for (int c = 0; c < 2; ++c) {
+        for (int j = 0; j < kCombs; ++j) {
+            read[c][j] = (write - combDelay[c][j]) & kSlotMask;
+            across[j] |= read[c][j] + frames > kSlots;
         }
     }
+    const bool writeStraight = write + frames <= kSlots;
+    [&]<std::size_t... pair>(std::index_sequence<pair...>) {
+        (runCombPairs<pair == 0>(2 * pair, write, read,
+                                 writeStraight && !(across[2 * pair] | across[2 * pair + 1]), left,
+                                 right, sums, frames),
+         ...);
+    }(std::make_index_sequence<kCombs / 2>());
     writePos = (writePos + frames) & kSlotMask;
 
     const Quad own(kEvenShare + reverbSpread), other(kEvenShare - reverbSpread);
@@ -146,21 +198,30 @@ void CombReverb::process(float* left, float* right, int frames) {
 
 void CombReverb::processFrames(float* left, float* right, int frames) {
     const float ownShare = kEvenShare + reverbSpread, otherShare = kEvenShare - reverbSpread;
+    float* const ringsL = bank[0];
+    float* const ringsR = bank[1];
+    std::int32_t write = writePos;
     for (int f = 0; f < frames; ++f) {
-        writePos = (writePos + 1) & kSlotMask;
+        write = (write + 1) & kSlotMask;
+        const float inL = left[f], inR = right[f];
         float sumL = 0.0f;
         float sumR = 0.0f;
-        for (int j = 0; j < kCombs; ++j) {
-            float* const ringL = bank[0] + j * kSlots;
-            float* const ringR = bank[1] + j * kSlots;
-            const float echoL = ringL[(writePos - combDelay[0][j]) & kSlotMask] * combGain[0][j];
-            const float echoR = ringR[(writePos - combDelay[1][j]) & kSlotMask] * combGain[1][j];
-            ringL[writePos] = left[f] + echoL;
-            ringR[writePos] = right[f] + echoR;
-            sumL += echoL;
-            sumR += echoR;
-        }
-        left[f] += (ownShare * sumL + otherShare * sumR) * reverbGain;
-        right[f] += (ownShare * sumR + otherShare * sumL) * reverbGain;
+        // The combs unrolled, so that each one's length and place are constants.
+        [&]<std::size_t... comb>(std::index_sequence<comb...>) {
+            const auto step = [&](int j) {
+                float* const ringL = ringsL + j * kSlots;
+                float* const ringR = ringsR + j * kSlots;
+                const float echoL = ringL[(write - combDelay[0][j]) & kSlotMask] * combGain[0][j];
+                const float echoR = ringR[(write - combDelay[1][j]) & kSlotMask] * combGain[1][j];
+                ringL[write] = inL + echoL;
+                ringR[write] = inR + echoR;
+                sumL += echoL;
+                sumR += echoR;
+            };
+            (step(comb), ...);
+        }(std::make_index_sequence<kCombs>());
+        left[f] = inL + (ownShare * sumL + otherShare * sumR) * reverbGain;
+        right[f] = inR + (ownShare * sumR + otherShare * sumL) * reverbGain;
     }
+    writePos = write;
 }

@@ -42,10 +42,23 @@ private:
     // comb after comb, the same operations.
     static constexpr int kFramesForBlocks = 4;
     void processFrames(float* left, float* right, int frames);
+    // Combs j and j + 1 of both banks over a block, into sums (first: the sums start from them);
+    // read holds every comb's read slot, straight says that none of the four meets its ring's end.
+    static_assert(kCombs % 2 == 0, "the combs run two at a time");
+    template <bool first>
+    void runCombPairs(int j, std::int32_t write, const std::int32_t (&read)[2][kCombs],
+                      bool straight, const float* left, const float* right,
+                      float (&sums)[2][kMaxFrames], int frames);
+    // The same where a ring's end falls inside the block (read: [bank][comb j, comb j + 1]).
+    template <bool first>
+    void runCombsAcrossTheEnd(int j, std::int32_t write, const std::int32_t (&read)[2][2],
+                              const float* left, const float* right,
+                              float (&sums)[2][kMaxFrames], int frames);
 
     float* bank[2];  // comb j's ring of 2048 slots starts at element j * 2048
     std::int32_t writePos = 0;  // the slot written last, the same in every comb
     float combGain[2][kCombs] = {};
+    alignas(16) float combGainLanes[2][kCombs][4] = {};  // each gain four times, for the blocks
     float reverbGain = 0.0f;
     float reverbSpread = 0.0f;
     float decayTime = 0.0f;  // the time control as configure last read it

@@ -25,7 +25,8 @@ void MoMix::process(std::int32_t frames, bool) {
     const VoiceBuffer& b = in2.buffer();
     const VoiceBuffer& c = in3.buffer();
     const std::int32_t* groupActive = owner->activeGroups();
-    if (groupActive[0] && groupActive[1]) return mixAllVoices(a, b, c, gains, out, frames);
+    if (groupActive[0] && groupActive[1])
+        return mixAllVoices(a, b, c, gains, out, frames, vectorWidth);
 
     // A half whose four voices are idle is silent.
     for (int h = 0; h < 2; ++h) {

@@ -7,6 +7,7 @@
 #include "modules/Buffers.h"
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
+#include "modules/VectorWidth.h"
 
 class ModuleOwner;
 
@@ -28,4 +29,5 @@ public:
 
 private:
     ModuleOwner* owner;
+    const VectorWidth vectorWidth = widestVectors();  // asked once: it is the processor's
 };

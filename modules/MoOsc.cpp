@@ -96,7 +96,9 @@ void MoOsc::process(std::int32_t frames, bool controlTick) {
         renderShaped(frames);
 }
 
-void MoOsc::renderShaped(int frames) { ::renderShaped(state, shape, amplitude, out, frames); }
+void MoOsc::renderShaped(int frames) {
+    ::renderShaped(state, shape, amplitude, out, frames, vectorWidth);
+}
 
 void MoOsc::renderNoise(int frames) {
     alignas(16) float phase[kVoices], noise[kVoices];

@@ -9,6 +9,7 @@
 #include "modules/Module.h"
 #include "modules/OscillatorKernel.h"
 #include "modules/SignalInput.h"
+#include "modules/VectorWidth.h"
 
 class ModuleOwner;
 
@@ -53,6 +54,7 @@ private:
     void renderNoise(int frames);
 
     ModuleOwner* owner;
+    const VectorWidth vectorWidth = widestVectors();  // asked once: it is the processor's
     std::int32_t formIndex = Rnd;
     float detuneOffset = 0.0f;
     float amplitude = 1.0f;

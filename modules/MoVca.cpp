@@ -16,22 +16,25 @@ MoVca::MoVca(ModuleOwner* synth) {
 void MoVca::process(std::int32_t frames, bool) {
     const std::int32_t* active = owner->activeVoices();
     alignas(16) float delta[kVoices];
-    for (int i = 0; i < kVoices; ++i)
-        targetGain[i] = active[i] ? gain[i] : 0.0f;  // an idle voice keeps its gain, 0 (below)
-    // (target - current) / frames four voices at a time; an idle voice does not move.
+    // Four voices at a time: an idle voice aims at 0 and does not move (below), an active one
+    // steps (target - current) / frames.
     const Quad frameCount(static_cast<float>(frames)), still(0.0f);
     for (int h = 0; h < 2; ++h) {
-        const Quad step =
-            (Quad::load(targetGain + 4 * h) - Quad::load(currentGain + 4 * h)) / frameCount;
-        select(Quad::nonZero(active + 4 * h), step, still).store(delta + 4 * h);
+        const Quad sounding = Quad::nonZero(active + 4 * h);
+        const Quad target = select(sounding, Quad::load(gain.values().value + 4 * h), still);
+        target.store(targetGain + 4 * h);
+        const Quad step = (target - Quad::load(currentGain + 4 * h)) / frameCount;
+        select(sounding, step, still).store(delta + 4 * h);
     }
 
     // Frame f is scaled by current + f delta.
-    rampAllVoices(in.buffer(), currentGain, delta, out, frames);
+    rampAllVoices(in.buffer(), currentGain, delta, out, frames, vectorWidth);
 
     // The accumulated gain equals the target up to rounding; an active voice takes the target
     // itself, so that a voice whose envelope reached exactly 0 keeps a gain of exactly 0 when
     // it goes idle, and a ramp to 1 leaves exactly 1.
-    for (int i = 0; i < kVoices; ++i)
-        if (active[i]) currentGain[i] = targetGain[i];
+    for (int h = 0; h < 2; ++h)
+        select(Quad::nonZero(active + 4 * h), Quad::load(targetGain + 4 * h),
+               Quad::load(currentGain + 4 * h))
+            .store(currentGain + 4 * h);
 }

@@ -7,6 +7,7 @@
 #include "modules/Buffers.h"
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
+#include "modules/VectorWidth.h"
 
 class ModuleOwner;
 
@@ -27,6 +28,7 @@ public:
 
 private:
     ModuleOwner* owner;
+    const VectorWidth vectorWidth = widestVectors();  // asked once: it is the processor's
     alignas(16) float currentGain[kVoices] = {};
     alignas(16) float targetGain[kVoices] = {};
 };

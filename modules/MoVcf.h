@@ -8,6 +8,7 @@
 #include "modules/FilterKernel.h"
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
+#include "modules/VectorWidth.h"
 
 class ModuleOwner;
 
@@ -51,6 +52,7 @@ private:
     void clearState();
 
     ModuleOwner* owner;
+    const VectorWidth vectorWidth = widestVectors();  // asked once: it is the processor's
     float lfo1Depth = 0.0f;  // cutoff modulation depths, pitch units
     float lfo2Depth = 0.0f;
     FilterVoices state = {};

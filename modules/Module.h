@@ -10,8 +10,9 @@ public:
     virtual void setSampleRate(std::int32_t rate) { sampleRate = rate; }
     // After any parameter change: recompute every derived value from the inputs.
     virtual void paramChanged(std::int32_t, float) {}
-    // Frames 0..frames-1 of every output; on a control tick, one control step first.
-    virtual void process(std::int32_t, bool) {}
+    // Frames 0..frames-1 of every output; on a control tick, one control step first. Every module
+    // has one, so the rack's call through the table guesses at no default.
+    virtual void process(std::int32_t frames, bool controlTick) = 0;
 
 protected:
     Module() = default;

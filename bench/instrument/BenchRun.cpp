@@ -58,8 +58,10 @@ BenchRun::Lengths BenchRun::lengths() const {
             .callgrind = 2.0};
 }
 
-bool BenchRun::play(double seconds, std::ostream& out, std::string& error) const {
-    std::unique_ptr<HeldChordRun> run = HeldChordRun::start(options.pluginPath, {}, noise, error);
+bool BenchRun::play(const HeldChordSetup& setup, double seconds, std::ostream& out,
+                    std::string& error) const {
+    std::unique_ptr<HeldChordRun> run =
+        HeldChordRun::start(options.pluginPath, setup, noise, error);
     if (!run) return false;
     const std::int64_t frames = run->framesFor(seconds);
     run->play(frames);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/instrument/BenchReport.h"
+#include "bench/instrument/HeldChordRun.h"
 #include "bench/instrument/NoiseLoop.h"
 
 class BenchRun {
@@ -27,9 +28,9 @@ public:
     // Each stage's name on progress as it starts, then the report on out; false with a reason in
     // error when the plug-in cannot be measured at all.
     bool run(std::ostream& out, std::ostream& progress, std::string& error) const;
-    // The held chord on program 0 and nothing else, for callgrind to count; the frames played on
-    // out.
-    bool play(double seconds, std::ostream& out, std::string& error) const;
+    // The held chord and nothing else, for callgrind to count; the frames played on out.
+    bool play(const HeldChordSetup& setup, double seconds, std::ostream& out,
+              std::string& error) const;
     // The memory figures alone, as lines for the process that started this one.
     bool measureMemory(std::ostream& out, std::string& error) const;
 
