@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "formats/clap/HostExtensions.h"
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 #include "platform/gui/CFrame.h"
 #include "platform/vst/AEffGUIEditor.h"
 #include "platform/vst/AudioEffect.h"

@@ -22,8 +22,8 @@
 #include "formats/clap/abi/Plugin.h"
 #include "formats/clap/abi/Process.h"
 #include "formats/clap/abi/State.h"
-#include "formats/lv2/EngineEntry.h"
-#include "formats/lv2/FixedEventList.h"
+#include "formats/common/EngineEntry.h"
+#include "formats/common/FixedEventList.h"
 #include "vocoder/MoVocoder.h"
 
 class ClapInstrument {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/SynthCore.h"
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 
 namespace instrumentState {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/ParamDisplay.h"
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "formats/clap/ClapInstrument.h"
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
 
 namespace {
 

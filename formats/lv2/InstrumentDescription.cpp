@@ -7,7 +7,7 @@
 #include "engine/SynthCore.h"
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/CSwitchBase.h"
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 #include "formats/lv2/PortSymbol.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
 
 class Lv2Editor {
 public:

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "formats/lv2/EngineEntry.h"
-#include "formats/lv2/FixedEventList.h"
+#include "formats/common/EngineEntry.h"
+#include "formats/common/FixedEventList.h"
 #include "formats/lv2/PortLayout.h"
 #include "formats/lv2/TransportClock.h"
 #include "vocoder/MoVocoder.h"

@@ -4,7 +4,7 @@
 
 #include "engine/Marlune.h"
 #include "formats/lv2/BundleWriter.h"
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 
 namespace {
 

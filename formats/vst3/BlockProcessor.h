@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "formats/lv2/EngineInstance.h"
-#include "formats/lv2/FixedEventList.h"
+#include "formats/common/EngineInstance.h"
+#include "formats/common/FixedEventList.h"
 #include "formats/vst3/BlockMidi.h"
 #include "formats/vst3/ContextTime.h"
 #include "formats/vst3/ParameterPoints.h"

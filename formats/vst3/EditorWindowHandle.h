@@ -1,7 +1,7 @@
 // The system window that an engine's open editor made inside the host's window.
 #pragma once
 
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 
 namespace vst3 {
 

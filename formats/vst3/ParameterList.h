@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ParamChoices.h"
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 #include "formats/vst3/interfaces/EditController.h"
 
 namespace vst3 {

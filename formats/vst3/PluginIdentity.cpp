@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
 
 namespace vst3 {
 

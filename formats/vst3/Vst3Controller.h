@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
 #include "formats/vst3/ComObject.h"
 #include "formats/vst3/ParameterIds.h"
 #include "formats/vst3/ParameterList.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
 #include "formats/vst3/BlockProcessor.h"
 #include "formats/vst3/ComObject.h"
 #include "formats/vst3/SilentConnectionPoint.h"

@@ -4,7 +4,7 @@
 
 #include "platform/vst/AEffect.h"
 
-// What our LV2 modules answer the engine's audioMasterVersion: a VST 2.4 host.
+// What our wrappers answer the engine's audioMasterVersion: a VST 2.4 host.
 constexpr VstIntPtr kHostVersion = 2400;
 
 class EngineInstance {

@@ -1,7 +1,7 @@
-// The entry point the VST build exports, called from inside the LV2 modules.
-#include "formats/lv2/EngineEntry.h"
+// The entry point the VST build exports, called from inside each format's modules.
+#include "formats/common/EngineEntry.h"
 
-// Through the VST 2.4 entry point rather than the engine's classes: the LV2 build then makes and
+// Through the VST 2.4 entry point rather than the engine's classes: each format then makes and
 // drives exactly the instance a VST host gets, through the same binary interface.
 extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);
 

@@ -1,5 +1,5 @@
 // Open on taking over, close on letting go, as hosts bracket an instance's life.
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 
 EngineInstance::EngineInstance(AEffect* effect, void* user) : instance(effect) {
     instance->user = user;
