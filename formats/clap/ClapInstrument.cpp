@@ -38,7 +38,7 @@ ClapInstrument* ClapInstrument::create(const clap_host_t* host,
                                        const clap_plugin_descriptor_t* descriptor) {
     try {
         std::unique_ptr<ClapInstrument> instrument(new ClapInstrument(host, descriptor));
-        instrument->engine = createEngineInstance(hostCallback, instrument.get());
+        instrument->engine = createEngineInstance(instrument.get());
         if (!instrument->engine) return nullptr;
         instrument->face.describe(*instrument->engine);
         instrument->presets.capture(*instrument->engine);
@@ -92,18 +92,19 @@ void ClapInstrument::deactivate() {
 
 void ClapInstrument::reset() { resetPending = true; }
 
-VstIntPtr ClapInstrument::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
-                                       void*, float opt) {
-    if (opcode == audioMasterVersion) return kHostVersion;
-    auto* self = effect ? static_cast<ClapInstrument*>(effect->user) : nullptr;
-    if (!self) return 0;
-    switch (opcode) {
-    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(self->block.time);
-    case audioMasterAutomate: self->reportEdit(CLAP_EVENT_PARAM_VALUE, index, opt); return 1;
-    case audioMasterBeginEdit: self->reportEdit(CLAP_EVENT_PARAM_GESTURE_BEGIN, index, 0); return 1;
-    case audioMasterEndEdit: self->reportEdit(CLAP_EVENT_PARAM_GESTURE_END, index, 0); return 1;
-    default: return 0;
-    }
+VstIntPtr ClapInstrument::automated(VstInt32 index, float value) {
+    reportEdit(CLAP_EVENT_PARAM_VALUE, index, value);
+    return 1;
+}
+
+VstIntPtr ClapInstrument::editBegun(VstInt32 index) {
+    reportEdit(CLAP_EVENT_PARAM_GESTURE_BEGIN, index, 0);
+    return 1;
+}
+
+VstIntPtr ClapInstrument::editEnded(VstInt32 index) {
+    reportEdit(CLAP_EVENT_PARAM_GESTURE_END, index, 0);
+    return 1;
 }
 
 void ClapInstrument::reportEdit(std::uint16_t type, VstInt32 index, float value) {

@@ -23,10 +23,11 @@
 #include "formats/clap/abi/Process.h"
 #include "formats/clap/abi/State.h"
 #include "formats/common/EngineEntry.h"
+#include "formats/common/HostCallback.h"
 #include "formats/common/FixedEventList.h"
 #include "vocoder/MoVocoder.h"
 
-class ClapInstrument {
+class ClapInstrument final : private HostCallback {
 public:
     // The vocoded signal leaves one vocoder frame after it came in: 512 samples at every rate.
     // The VST build reports no delay.
@@ -78,8 +79,10 @@ private:
     };
 
     ClapInstrument(const clap_host_t* host, const clap_plugin_descriptor_t* descriptor);
-    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                  void* ptr, float opt);
+    const VstTimeInfo* timeNow() override { return block.time; }
+    VstIntPtr automated(VstInt32 index, float value) override;
+    VstIntPtr editBegun(VstInt32 index) override;
+    VstIntPtr editEnded(VstInt32 index) override;
     void reportEdit(std::uint16_t type, VstInt32 index, float value);
 
     std::uint32_t connectBuffers(const clap_process_t& process);

@@ -5,7 +5,7 @@
 // drives exactly the instance a VST host gets, through the same binary interface.
 extern "C" AEffect* VSTPluginMain(audioMasterCallback audioMaster);
 
-std::unique_ptr<EngineInstance> createEngineInstance(audioMasterCallback callback, void* user) {
-    AEffect* effect = VSTPluginMain(callback);
-    return effect ? std::make_unique<EngineInstance>(effect, user) : nullptr;
+std::unique_ptr<EngineInstance> createEngineInstance(HostCallback* host) {
+    AEffect* effect = VSTPluginMain(HostCallback::answer);
+    return effect ? std::make_unique<EngineInstance>(effect, host) : nullptr;
 }

@@ -19,7 +19,7 @@ std::unique_ptr<Lv2Editor> Lv2Editor::create(LV2UI_Write_Function write,
     const auto* resize = featureData<LV2UI_Resize>(features, LV2_UI__resize);
 
     std::unique_ptr<Lv2Editor> editor(new Lv2Editor(write, controller, touch));
-    editor->engine = createEngineInstance(hostCallback, editor.get());
+    editor->engine = createEngineInstance(editor.get());
     if (!editor->engine) return nullptr;
     ERect* rect = nullptr;
     if (!editor->engine->dispatch(effEditGetRect, 0, 0, &rect) || !rect) return nullptr;
@@ -59,21 +59,22 @@ int Lv2Editor::idle() {
     return 0;
 }
 
-VstIntPtr Lv2Editor::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
-                                  void*, float opt) {
-    if (opcode == audioMasterVersion) return kHostVersion;
-    const auto* self = effect ? static_cast<Lv2Editor*>(effect->user) : nullptr;
-    if (!self || index < 0 || !lv2port::isParameter(static_cast<std::uint32_t>(index))) return 0;
-    const auto port = static_cast<std::uint32_t>(index);
-    switch (opcode) {
-    case audioMasterAutomate:
-        self->writePort(self->controller, port, sizeof(float), 0, &opt);
-        return 1;
-    case audioMasterBeginEdit:
-    case audioMasterEndEdit:
-        if (!self->touch) return 0;
-        self->touch->touch(self->touch->handle, port, opcode == audioMasterBeginEdit);
-        return 1;
-    default: return 0;
-    }
+namespace {
+
+bool isPort(VstInt32 index) {
+    return index >= 0 && lv2port::isParameter(static_cast<std::uint32_t>(index));
+}
+
+}  // namespace
+
+VstIntPtr Lv2Editor::automated(VstInt32 index, float value) {
+    if (!isPort(index)) return 0;
+    writePort(controller, static_cast<std::uint32_t>(index), sizeof(float), 0, &value);
+    return 1;
+}
+
+VstIntPtr Lv2Editor::touched(VstInt32 index, bool grabbed) const {
+    if (!isPort(index) || !touch) return 0;
+    touch->touch(touch->handle, static_cast<std::uint32_t>(index), grabbed);
+    return 1;
 }

@@ -13,12 +13,13 @@
 #include <memory>
 
 #include "formats/common/EngineEntry.h"
+#include "formats/common/HostCallback.h"
 #include "formats/common/FixedEventList.h"
 #include "formats/lv2/PortLayout.h"
 #include "formats/lv2/TransportClock.h"
 #include "vocoder/MoVocoder.h"
 
-class Lv2Instrument {
+class Lv2Instrument final : private HostCallback {
 public:
     // Null without the host's URID map, or when the engine cannot be created.
     static std::unique_ptr<Lv2Instrument> create(double sampleRate,
@@ -43,8 +44,10 @@ private:
     static constexpr float kLatencyFrames = MoVocoder::kFrameSize;
 
     Lv2Instrument(LV2_URID_Map& map, double sampleRate);
-    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                  void* ptr, float opt);
+    // Automation from a mapped MIDI controller has no way back: LV2 input ports are the host's.
+    const VstTimeInfo* timeNow() override { return clock.timeInfo(); }
+    VstIntPtr rateNow() override { return static_cast<VstIntPtr>(rate); }
+    VstIntPtr blockSizeNow() override { return blockSize; }
 
     void applyControlPorts();
     // Frames from..to of this run as one VST block: its events, then its audio.

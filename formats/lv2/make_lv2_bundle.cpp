@@ -6,21 +6,13 @@
 #include "formats/lv2/BundleWriter.h"
 #include "formats/common/EngineInstance.h"
 
-namespace {
-
-VstIntPtr answerVersion(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? kHostVersion : 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::cerr << "usage: make_lv2_bundle FOLDER PLUGIN_BINARY EDITOR_BINARY\n";
         return 2;
     }
     // The instrument as the entry point makes it; the entry point itself is the modules'.
-    const EngineInstance engine((new Marlune(answerVersion))->getAeffect(), nullptr);
+    const EngineInstance engine((new Marlune(HostCallback::answer))->getAeffect(), nullptr);
     std::string error;
     if (!writeBundle(argv[1], {argv[2], argv[3]}, describeInstrument(engine), error)) {
         std::cerr << "make_lv2_bundle: " << error << '\n';

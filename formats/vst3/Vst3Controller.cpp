@@ -43,7 +43,7 @@ Vst3Controller::~Vst3Controller() {
 
 tresult PLUGIN_API Vst3Controller::initialize(FUnknown*) {
     if (engine) return kResultOk;
-    engine = createEngineInstance(hostCallback, this);
+    engine = createEngineInstance(this);
     if (!engine) return kInternalError;
     parameters = std::make_unique<ParameterList>(*engine);
     for (int slot = 0; slot < kMidiParamCount; ++slot) {
@@ -292,20 +292,25 @@ std::string Vst3Controller::displayText(VstInt32 index, float value) const {
     return text;
 }
 
-VstIntPtr Vst3Controller::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
-                                       void*, float) {
-    if (opcode == audioMasterVersion) return kHostVersion;
-    auto* self = effect ? static_cast<Vst3Controller*>(effect->user) : nullptr;
-    if (!self || !self->engine || !self->handler || index < 0 || index >= kParamCount) return 0;
-    const auto id = static_cast<ParamID>(index);
-    switch (opcode) {
-    case audioMasterBeginEdit: return self->handler->beginEdit(id) == kResultOk;
-    case audioMasterAutomate:
-        // The value the editor's engine now holds, stepped as the component's engine steps it.
-        return self->handler->performEdit(id, self->engine->getParameter(index)) == kResultOk;
-    case audioMasterEndEdit: return self->handler->endEdit(id) == kResultOk;
-    default: return 0;
-    }
+IComponentHandler* Vst3Controller::handlerFor(VstInt32 index) const {
+    return engine && index >= 0 && index < kParamCount ? handler : nullptr;
+}
+
+VstIntPtr Vst3Controller::editBegun(VstInt32 index) {
+    IComponentHandler* host = handlerFor(index);
+    return host && host->beginEdit(static_cast<ParamID>(index)) == kResultOk;
+}
+
+VstIntPtr Vst3Controller::automated(VstInt32 index, float) {
+    IComponentHandler* host = handlerFor(index);
+    // The value the editor's engine now holds, stepped as the component's engine steps it.
+    return host && host->performEdit(static_cast<ParamID>(index), engine->getParameter(index)) ==
+                       kResultOk;
+}
+
+VstIntPtr Vst3Controller::editEnded(VstInt32 index) {
+    IComponentHandler* host = handlerFor(index);
+    return host && host->endEdit(static_cast<ParamID>(index)) == kResultOk;
 }
 
 }  // namespace vst3
