@@ -70,12 +70,8 @@ void ClapInstrument::destroy() {
 
 bool ClapInstrument::activate(double sampleRate, std::uint32_t maxFrames) {
     if (active || !(sampleRate > 0.0) || maxFrames == 0) return false;
-    spareFrames = std::min(maxFrames, kMaxSpareFrames);
-    try {
-        spare.assign(3 * static_cast<std::size_t>(spareFrames), 0.0f);
-    } catch (const std::bad_alloc&) {
+    if (!runner.reserve(static_cast<std::int32_t>(std::min(maxFrames, kMaxSpareFrames))))
         return false;
-    }
     transport.setSampleRate(sampleRate);
     engine->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     engine->dispatch(effSetBlockSize, 0, std::min<std::uint32_t>(maxFrames, INT32_MAX));
@@ -143,24 +139,21 @@ clap_process_status ClapInstrument::process(const clap_process_t& process) {
 }
 
 std::uint32_t ClapInstrument::connectBuffers(const clap_process_t& process) {
-    std::uint32_t frames = process.frames_count;
-    bool spareUsed = false;
-    const auto channel = [&](const clap_audio_buffer_t* buffers, std::uint32_t count,
-                             std::uint32_t index, float* fallback) {
-        if (buffers && count > 0 && buffers[0].data32 && index < buffers[0].channel_count &&
-            buffers[0].data32[index])
+    const auto channel = [](const clap_audio_buffer_t* buffers, std::uint32_t count,
+                            std::uint32_t index) -> float* {
+        if (buffers && count > 0 && buffers[0].data32 && index < buffers[0].channel_count)
             return buffers[0].data32[index];
-        spareUsed = true;
-        return fallback;
+        return nullptr;
     };
-    float* silence = spare.data();
+    const float* inputs[2];
+    float* outputs[2];
     for (std::uint32_t c = 0; c < 2; ++c) {
-        block.inputs[c] = channel(process.audio_inputs, process.audio_inputs_count, c, silence);
-        block.outputs[c] = channel(process.audio_outputs, process.audio_outputs_count, c,
-                                   spare.data() + (1 + c) * static_cast<std::size_t>(spareFrames));
+        inputs[c] = channel(process.audio_inputs, process.audio_inputs_count, c);
+        outputs[c] = channel(process.audio_outputs, process.audio_outputs_count, c);
     }
     // Our own buffers hold a host's longest block; before activation they hold nothing.
-    return spareUsed ? std::min(frames, spareFrames) : frames;
+    if (runner.connect(inputs, outputs)) return process.frames_count;
+    return std::min(process.frames_count, static_cast<std::uint32_t>(runner.scratchFrames()));
 }
 
 void ClapInstrument::read(const clap_input_events_t* in, std::uint32_t frames) {
@@ -205,12 +198,9 @@ void ClapInstrument::apply(const DecodedEvent& event, std::uint32_t frame) {
 
 void ClapInstrument::runUntil(std::uint32_t frame) {
     if (frame <= block.from) return;
-    float* inputs[2] = {block.inputs[0] + block.from, block.inputs[1] + block.from};
-    float* outputs[2] = {block.outputs[0] + block.from, block.outputs[1] + block.from};
     block.time = transport.at(block.from);
-    AEffect* effect = engine->effect();
-    engine->dispatch(effProcessEvents, 0, 0, midi.list());
-    effect->processReplacing(effect, inputs, outputs, static_cast<VstInt32>(frame - block.from));
+    runner.run(*engine, midi.list(), static_cast<std::int32_t>(block.from),
+               static_cast<std::int32_t>(frame));
     midi.clear();
     block.from = frame;
 }

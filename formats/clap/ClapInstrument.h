@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "formats/clap/ClapEditor.h"
 #include "formats/clap/EditQueue.h"
@@ -24,6 +23,7 @@
 #include "formats/clap/abi/State.h"
 #include "formats/common/EngineEntry.h"
 #include "formats/common/HostCallback.h"
+#include "formats/common/StretchRunner.h"
 #include "formats/common/FixedEventList.h"
 #include "vocoder/MoVocoder.h"
 
@@ -71,8 +71,6 @@ public:
 private:
     // The block being processed, on the audio thread.
     struct Block {
-        float* inputs[2] = {};
-        float* outputs[2] = {};
         std::uint32_t from = 0;  // where the stretch not yet run begins
         const clap_output_events_t* out = nullptr;
         const VstTimeInfo* time = nullptr;  // the engine's time in the stretch being run
@@ -108,7 +106,6 @@ private:
     Block block;
     bool active = false;
     bool resetPending = false;
-    // Silence for a missing input, and room for outputs the host does not give: three channels.
-    std::vector<float> spare;
-    std::uint32_t spareFrames = 0;
+    // Silence for a missing input, and room for outputs the host does not give.
+    StretchRunner runner;
 };

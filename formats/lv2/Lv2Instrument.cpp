@@ -89,7 +89,8 @@ void Lv2Instrument::applyControlPorts() {
 void Lv2Instrument::run(std::uint32_t frames) {
     if (latency) *latency = kLatencyFrames;
     applyControlPorts();
-    if (!modulator[0] || !modulator[1] || !output[0] || !output[1]) return;
+    // Without all four audio ports there is nothing to run.
+    if (!runner.connect(modulator, output)) return;
     std::uint32_t from = 0;
     events.clear();
     if (eventPort) {
@@ -118,12 +119,8 @@ void Lv2Instrument::run(std::uint32_t frames) {
 }
 
 void Lv2Instrument::runStretch(std::uint32_t from, std::uint32_t to) {
-    float* inputs[2] = {const_cast<float*>(modulator[0]) + from,
-                        const_cast<float*>(modulator[1]) + from};
-    float* outputs[2] = {output[0] + from, output[1] + from};
-    AEffect* effect = engine->effect();
-    engine->dispatch(effProcessEvents, 0, 0, events.list());
-    effect->processReplacing(effect, inputs, outputs, static_cast<VstInt32>(to - from));
+    runner.run(*engine, events.list(), static_cast<std::int32_t>(from),
+               static_cast<std::int32_t>(to));
     clock.advance(to - from);
     events.clear();
 }

@@ -14,6 +14,7 @@
 
 #include "formats/common/EngineEntry.h"
 #include "formats/common/HostCallback.h"
+#include "formats/common/StretchRunner.h"
 #include "formats/common/FixedEventList.h"
 #include "formats/lv2/PortLayout.h"
 #include "formats/lv2/TransportClock.h"
@@ -62,6 +63,7 @@ private:
     std::int32_t blockSize = kDefaultBlockSize;
     TransportClock clock;
     FixedEventList events;
+    StretchRunner runner;
     std::unique_ptr<EngineInstance> engine;
 
     const float* controls[kParamCount] = {};

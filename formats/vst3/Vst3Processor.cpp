@@ -24,6 +24,7 @@ bool isBus(MediaType type, BusDirection dir, int32 index) {
 
 tresult PLUGIN_API Vst3Processor::initialize(FUnknown*) {
     if (engine) return kResultOk;
+    if (!block.prepare()) return kOutOfMemory;
     engine = createEngineInstance(this);
     if (!engine) return kInternalError;
     engine->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
