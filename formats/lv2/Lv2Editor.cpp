@@ -2,12 +2,9 @@
 // edit gesture turned into the LV2 UI's.
 #include "formats/lv2/Lv2Editor.h"
 
-#include "platform/gui/CFrame.h"
-#include "platform/gui/x11/X11Window.h"
+#include "formats/common/EditorWindow.h"
 #include "formats/lv2/FeatureData.h"
 #include "formats/lv2/PortLayout.h"
-#include "platform/vst/AEffGUIEditor.h"
-#include "platform/vst/AudioEffect.h"
 
 std::unique_ptr<Lv2Editor> Lv2Editor::create(LV2UI_Write_Function write,
                                              LV2UI_Controller controller, LV2UI_Widget* widget,
@@ -40,12 +37,7 @@ Lv2Editor::~Lv2Editor() {
 }
 
 unsigned long Lv2Editor::editorWindow() const {
-    if (!editorOpen) return 0;
-    auto* effect = static_cast<AudioEffect*>(engine->effect()->object);
-    auto* editor = dynamic_cast<AEffGUIEditor*>(effect->getEditor());
-    CFrame* frame = editor ? editor->getFrame() : nullptr;
-    auto* window = frame ? dynamic_cast<X11Window*>(frame->getPlatformWindow()) : nullptr;
-    return window ? window->window() : 0;
+    return editorOpen ? reinterpret_cast<std::uintptr_t>(editorWindowOf(*engine)) : 0;
 }
 
 void Lv2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/ParamDisplay.h"
-#include "formats/vst3/EditorWindowHandle.h"
+#include "formats/common/EditorWindow.h"
 #include "formats/vst3/ProgramState.h"
 #include "formats/vst3/Utf16Text.h"
 #include "formats/vst3/Vst3View.h"
