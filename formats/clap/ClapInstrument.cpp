@@ -104,7 +104,7 @@ VstIntPtr ClapInstrument::editEnded(VstInt32 index) {
 }
 
 void ClapInstrument::reportEdit(std::uint16_t type, VstInt32 index, float value) {
-    if (index < 0 || !ParameterFace::valid(static_cast<clap_id>(index))) return;
+    if (index < 0 || !ClapParameters::valid(static_cast<clap_id>(index))) return;
     if (audioCallbackOwner == this) {
         // A mapped MIDI controller moved it, inside our process: no gesture, nothing to record.
         if (type == CLAP_EVENT_PARAM_VALUE) pushValue(block.from, index, CLAP_EVENT_DONT_RECORD);
@@ -260,7 +260,7 @@ void ClapInstrument::push(const clap_output_events_t* out, const clap_event_head
 }
 
 bool ClapInstrument::parameterValue(clap_id id, double& value) const {
-    if (!ParameterFace::valid(id)) return false;
+    if (!ClapParameters::valid(id)) return false;
     value = face.toClap(static_cast<int>(id), engine->getParameter(static_cast<VstInt32>(id)));
     return true;
 }

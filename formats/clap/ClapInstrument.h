@@ -15,7 +15,7 @@
 #include "formats/clap/EventDecoder.h"
 #include "formats/clap/FactoryPresets.h"
 #include "formats/clap/HostExtensions.h"
-#include "formats/clap/ParameterFace.h"
+#include "formats/clap/ClapParameters.h"
 #include "formats/clap/TransportTime.h"
 #include "formats/clap/abi/Entry.h"
 #include "formats/clap/abi/Plugin.h"
@@ -61,7 +61,7 @@ public:
     void flush(const clap_input_events_t* in, const clap_output_events_t* out);
 
     // Main thread.
-    const ParameterFace& parameters() const { return face; }
+    const ClapParameters& parameters() const { return face; }
     bool parameterValue(clap_id id, double& value) const;
     bool saveState(const clap_ostream_t* stream) const;
     bool loadState(const clap_istream_t* stream);
@@ -97,7 +97,7 @@ private:
     const clap_host_t* host;
     HostExtensions hostExtensions;
     std::unique_ptr<EngineInstance> engine;
-    ParameterFace face;
+    ClapParameters face;
     FactoryPresets presets;
     std::unique_ptr<ClapEditor> gui;
     EditQueue edits;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/clap/ParameterFace.h"
+#include "formats/clap/ClapParameters.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ bool decodeMidi(const clap_event_header_t* header, DecodedEvent& out) {
 
 bool decodeParameter(const clap_event_header_t* header, DecodedEvent& out) {
     clap_event_param_value_t event;
-    if (!copyOut(header, event) || !ParameterFace::valid(event.param_id) || std::isnan(event.value))
+    if (!copyOut(header, event) || !ClapParameters::valid(event.param_id) || std::isnan(event.value))
         return false;
     out.kind = DecodedEvent::Kind::Parameter;
     out.param = event.param_id;

@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kTextSize = 256;
 
-// The number a whole text reads as; none for anything else.
-std::optional<double> numberIn(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(number)) return std::nullopt;
-    return number;
-}
-
 // A MIDI parameter's place among the stored values: pitch bend after the 128 controllers.
 std::size_t midiSlot(int controller) {
     return static_cast<std::size_t>(controller == kPitchBend ? kMidiControllers : controller);
@@ -87,9 +78,7 @@ tresult PLUGIN_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue 
         std::isnan(valueNormalized) ? 0.0 : std::clamp(valueNormalized, 0.0, 1.0);
     std::string text;
     if (isEngineParam(id)) {
-        const std::vector<ParamChoice>& choices = parameters->choicesOf(id);
-        text = choices.empty() ? displayText(static_cast<VstInt32>(id), static_cast<float>(value))
-                               : choices[choiceAt(choices, static_cast<float>(value))].label;
+        text = parameters->engineParameters().text(static_cast<int>(id), static_cast<float>(value));
     } else if (id == kProgramParamId) {
         text = programName(*programAt(value));
     } else if (controllerOf(id)) {
@@ -106,12 +95,13 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, TChar* stri
     if (!engine) return kNotInitialized;
     if (!string) return kInvalidArgument;
     const std::string text = fromUtf16(string);
+    const ParameterFace& face = parameters->engineParameters();
     if (isEngineParam(id)) {
-        for (const ParamChoice& choice : parameters->choicesOf(id))
-            if (choice.label == text) {
-                valueNormalized = choice.value;
-                return kResultOk;
-            }
+        if (const std::optional<float> choice =
+                face.choiceNamed(static_cast<int>(id), text, ParameterFace::Reading::Exact)) {
+            valueNormalized = *choice;
+            return kResultOk;
+        }
     } else if (id == kProgramParamId) {
         for (int program = 0; program < kProgramCount; ++program)
             if (programName(program) == text) {
@@ -123,7 +113,7 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, TChar* stri
         return kInvalidArgument;
     }
     // The engine shows its values as numbers in 0..1, a controller's as its data value.
-    const std::optional<double> number = numberIn(text);
+    const std::optional<double> number = ParameterFace::numberIn(text, ParameterFace::Reading::Exact);
     if (!number) return kResultFalse;
     if (controllerOf(id)) {
         valueNormalized = parameters->toNormalized(id, *number);
@@ -131,7 +121,7 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, TChar* stri
     }
     if (*number < 0.0 || *number > 1.0) return kResultFalse;
     // Back to a value the engine keeps and shows as that number.
-    valueNormalized = paramValueShowing(*number, kParamTable[id].steps);
+    valueNormalized = ParameterFace::valueShowing(static_cast<int>(id), *number);
     return kResultOk;
 }
 
@@ -280,15 +270,6 @@ bool Vst3Controller::editorSize(ViewRect& size) const {
 std::string Vst3Controller::programName(int program) const {
     char text[kTextSize] = {};
     engine->dispatch(effGetProgramNameIndexed, program, 0, text);
-    return text;
-}
-
-std::string Vst3Controller::displayText(VstInt32 index, float value) const {
-    const float held = engine->getParameter(index);
-    engine->setParameter(index, value);
-    char text[kTextSize] = {};
-    engine->dispatch(effGetParamDisplay, index, 0, text);
-    engine->setParameter(index, held);
     return text;
 }
 

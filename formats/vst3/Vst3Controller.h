@@ -94,8 +94,6 @@ private:
     // The handler, while there is one and the engine's parameter `index` exists.
     IComponentHandler* handlerFor(VstInt32 index) const;
     std::string programName(int program) const;
-    // The engine's display of `value`, which it shows only for the value a parameter holds.
-    std::string displayText(VstInt32 index, float value) const;
 
     std::unique_ptr<EngineInstance> engine;
     std::unique_ptr<ParameterList> parameters;
