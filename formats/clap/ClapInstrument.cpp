@@ -8,6 +8,7 @@
 
 #include "formats/clap/InstrumentState.h"
 #include "formats/clap/PluginInterface.h"
+#include "formats/common/MidiBytes.h"
 #include "modules/FloatControl.h"
 
 namespace {
@@ -28,9 +29,6 @@ public:
 private:
     const ClapInstrument* outer;
 };
-
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr int kKeys = 128;
 
 }  // namespace
 
@@ -126,8 +124,8 @@ clap_process_status ClapInstrument::process(const clap_process_t& process) {
     midi.clear();
     if (resetPending && frames > 0) {
         // The engine's binary interface clears nothing: every key is let go instead.
-        for (int key = 0; key < kKeys; ++key) {
-            const std::uint8_t noteOff[3] = {kNoteOff, static_cast<std::uint8_t>(key), 0};
+        for (int key = 0; key < midi::kKeys; ++key) {
+            const std::uint8_t noteOff[3] = {midi::kNoteOff, static_cast<std::uint8_t>(key), 0};
             midi.add(0, noteOff, sizeof noteOff);
         }
         resetPending = false;

@@ -22,16 +22,14 @@
 #include "formats/clap/abi/Process.h"
 #include "formats/clap/abi/State.h"
 #include "formats/common/EngineEntry.h"
+#include "formats/common/EngineLatency.h"
 #include "formats/common/HostCallback.h"
 #include "formats/common/StretchRunner.h"
 #include "formats/common/FixedEventList.h"
-#include "vocoder/MoVocoder.h"
 
 class ClapInstrument final : private HostCallback {
 public:
-    // The vocoded signal leaves one vocoder frame after it came in: 512 samples at every rate.
-    // The VST build reports no delay.
-    static constexpr std::uint32_t kLatencyFrames = MoVocoder::kFrameSize;
+    static constexpr std::uint32_t kLatencyFrames = kEngineLatencyFrames;
     // The events read from one list at most: a host that counts billions is not waited for.
     static constexpr std::uint32_t kMaxEventsRead = 1u << 16;
     // The longest block run on buffers of ours, where the host gives none.

@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "formats/common/EngineEntry.h"
+#include "formats/common/EngineLatency.h"
 #include "formats/common/HostCallback.h"
 #include "formats/common/StretchRunner.h"
 #include "formats/common/FixedEventList.h"
 #include "formats/lv2/PortLayout.h"
 #include "formats/lv2/TransportClock.h"
-#include "vocoder/MoVocoder.h"
 
 class Lv2Instrument final : private HostCallback {
 public:
@@ -40,9 +40,7 @@ public:
 private:
     // The block size hosts of our VST build pass where the LV2 host names none.
     static constexpr std::int32_t kDefaultBlockSize = 4096;
-    // The vocoded signal leaves one vocoder frame after it came in: 512 samples at every rate,
-    // since the frame is a count of samples. The VST build reports no delay.
-    static constexpr float kLatencyFrames = MoVocoder::kFrameSize;
+    static constexpr float kLatencyFrames = kEngineLatencyFrames;
 
     Lv2Instrument(LV2_URID_Map& map, double sampleRate);
     // Automation from a mapped MIDI controller has no way back: LV2 input ports are the host's.

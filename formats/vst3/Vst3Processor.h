@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "formats/common/EngineEntry.h"
+#include "formats/common/EngineLatency.h"
 #include "formats/common/HostCallback.h"
 #include "formats/vst3/BlockProcessor.h"
 #include "formats/vst3/ComObject.h"
 #include "formats/vst3/SilentConnectionPoint.h"
 #include "formats/vst3/interfaces/AudioProcessor.h"
-#include "vocoder/MoVocoder.h"
 
 namespace vst3 {
 
@@ -19,9 +19,7 @@ class Vst3Processor final : public ComObject<IComponent, IAudioProcessor,
                                              IProcessContextRequirements, SilentConnectionPoint>,
                            private HostCallback {
 public:
-    // The vocoded signal leaves one vocoder frame after it came in: a count of samples, the
-    // same at every rate.
-    static constexpr uint32 kLatencySamples = MoVocoder::kFrameSize;
+    static constexpr uint32 kLatencySamples = kEngineLatencyFrames;
 
     Vst3Processor() = default;
 
