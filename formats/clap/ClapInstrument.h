@@ -1,5 +1,5 @@
 // One CLAP plug-in instance: the engine made by the VST entry point and driven through its binary
-// interface, as the LV2 build drives it. A process call is cut where parameter values, program
+// interface, as a VST host drives it. A process call is cut where parameter values, program
 // changes and transport events fall, and each stretch reaches the engine as a VST host's block:
 // its MIDI (CLAP's notes turned into MIDI, and MIDI as it came) at their frames, the transport as
 // its time, then its audio. The editor's edits and the engine's own automation (mapped MIDI

@@ -3,7 +3,6 @@
 #include "formats/vst3/BlockMidi.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "formats/common/MidiBytes.h"
 #include "formats/vst3/interfaces/EditController.h"

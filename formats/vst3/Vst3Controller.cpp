@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string_view>
 
-#include "engine/ParamDisplay.h"
 #include "formats/common/EditorWindow.h"
 #include "formats/vst3/ProgramState.h"
 #include "formats/vst3/Utf16Text.h"
