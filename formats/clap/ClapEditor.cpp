@@ -1,14 +1,11 @@
 // The editor opens in set_parent, when the host's window is known, and closes in destroy; the
-// frame the engine made is found as the LV2 window finds it, to reach its system window.
+// frame the engine made is found as every format finds it, to reach its system window.
 #include "formats/clap/ClapEditor.h"
 
 #include <cstring>
 
 #include "formats/clap/HostExtensions.h"
-#include "formats/lv2/EngineInstance.h"
-#include "platform/gui/CFrame.h"
-#include "platform/vst/AEffGUIEditor.h"
-#include "platform/vst/AudioEffect.h"
+#include "formats/common/EditorWindow.h"
 
 namespace {
 
@@ -17,12 +14,6 @@ constexpr const char* kApi = CLAP_WINDOW_API_WIN32;
 #else
 constexpr const char* kApi = CLAP_WINDOW_API_X11;
 #endif
-
-CFrame* openFrame(const EngineInstance& engine) {
-    auto* effect = static_cast<AudioEffect*>(engine.effect()->object);
-    auto* editor = dynamic_cast<AEffGUIEditor*>(effect->getEditor());
-    return editor ? editor->getFrame() : nullptr;
-}
 
 }  // namespace
 
@@ -93,7 +84,7 @@ bool ClapEditor::setParent(const clap_window_t* window) {
 #endif
     if (!parent) return false;
     open = engine.dispatch(effEditOpen, 0, 0, parent) != 0;
-    CFrame* frame = open ? openFrame(engine) : nullptr;
+    CFrame* frame = open ? editorFrameOf(engine) : nullptr;
     // A parent the editor cannot use leaves it offscreen: no window for the host.
     watch = frame ? EditorWindowWatch::attach(*frame) : nullptr;
     if (!watch || !host.registerTimer(kIdlePeriodMs, timer)) {

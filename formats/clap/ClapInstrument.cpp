@@ -8,6 +8,7 @@
 
 #include "formats/clap/InstrumentState.h"
 #include "formats/clap/PluginInterface.h"
+#include "formats/common/MidiBytes.h"
 #include "modules/FloatControl.h"
 
 namespace {
@@ -29,16 +30,13 @@ private:
     const ClapInstrument* outer;
 };
 
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr int kKeys = 128;
-
 }  // namespace
 
 ClapInstrument* ClapInstrument::create(const clap_host_t* host,
                                        const clap_plugin_descriptor_t* descriptor) {
     try {
         std::unique_ptr<ClapInstrument> instrument(new ClapInstrument(host, descriptor));
-        instrument->engine = createEngineInstance(hostCallback, instrument.get());
+        instrument->engine = createEngineInstance(instrument.get());
         if (!instrument->engine) return nullptr;
         instrument->face.describe(*instrument->engine);
         instrument->presets.capture(*instrument->engine);
@@ -70,12 +68,8 @@ void ClapInstrument::destroy() {
 
 bool ClapInstrument::activate(double sampleRate, std::uint32_t maxFrames) {
     if (active || !(sampleRate > 0.0) || maxFrames == 0) return false;
-    spareFrames = std::min(maxFrames, kMaxSpareFrames);
-    try {
-        spare.assign(3 * static_cast<std::size_t>(spareFrames), 0.0f);
-    } catch (const std::bad_alloc&) {
+    if (!runner.reserve(static_cast<std::int32_t>(std::min(maxFrames, kMaxSpareFrames))))
         return false;
-    }
     transport.setSampleRate(sampleRate);
     engine->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     engine->dispatch(effSetBlockSize, 0, std::min<std::uint32_t>(maxFrames, INT32_MAX));
@@ -92,22 +86,23 @@ void ClapInstrument::deactivate() {
 
 void ClapInstrument::reset() { resetPending = true; }
 
-VstIntPtr ClapInstrument::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
-                                       void*, float opt) {
-    if (opcode == audioMasterVersion) return kHostVersion;
-    auto* self = effect ? static_cast<ClapInstrument*>(effect->user) : nullptr;
-    if (!self) return 0;
-    switch (opcode) {
-    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(self->block.time);
-    case audioMasterAutomate: self->reportEdit(CLAP_EVENT_PARAM_VALUE, index, opt); return 1;
-    case audioMasterBeginEdit: self->reportEdit(CLAP_EVENT_PARAM_GESTURE_BEGIN, index, 0); return 1;
-    case audioMasterEndEdit: self->reportEdit(CLAP_EVENT_PARAM_GESTURE_END, index, 0); return 1;
-    default: return 0;
-    }
+VstIntPtr ClapInstrument::automated(VstInt32 index, float value) {
+    reportEdit(CLAP_EVENT_PARAM_VALUE, index, value);
+    return 1;
+}
+
+VstIntPtr ClapInstrument::editBegun(VstInt32 index) {
+    reportEdit(CLAP_EVENT_PARAM_GESTURE_BEGIN, index, 0);
+    return 1;
+}
+
+VstIntPtr ClapInstrument::editEnded(VstInt32 index) {
+    reportEdit(CLAP_EVENT_PARAM_GESTURE_END, index, 0);
+    return 1;
 }
 
 void ClapInstrument::reportEdit(std::uint16_t type, VstInt32 index, float value) {
-    if (index < 0 || !ParameterFace::valid(static_cast<clap_id>(index))) return;
+    if (index < 0 || !ClapParameters::valid(static_cast<clap_id>(index))) return;
     if (audioCallbackOwner == this) {
         // A mapped MIDI controller moved it, inside our process: no gesture, nothing to record.
         if (type == CLAP_EVENT_PARAM_VALUE) pushValue(block.from, index, CLAP_EVENT_DONT_RECORD);
@@ -129,8 +124,8 @@ clap_process_status ClapInstrument::process(const clap_process_t& process) {
     midi.clear();
     if (resetPending && frames > 0) {
         // The engine's binary interface clears nothing: every key is let go instead.
-        for (int key = 0; key < kKeys; ++key) {
-            const std::uint8_t noteOff[3] = {kNoteOff, static_cast<std::uint8_t>(key), 0};
+        for (int key = 0; key < midi::kKeys; ++key) {
+            const std::uint8_t noteOff[3] = {midi::kNoteOff, static_cast<std::uint8_t>(key), 0};
             midi.add(0, noteOff, sizeof noteOff);
         }
         resetPending = false;
@@ -142,24 +137,21 @@ clap_process_status ClapInstrument::process(const clap_process_t& process) {
 }
 
 std::uint32_t ClapInstrument::connectBuffers(const clap_process_t& process) {
-    std::uint32_t frames = process.frames_count;
-    bool spareUsed = false;
-    const auto channel = [&](const clap_audio_buffer_t* buffers, std::uint32_t count,
-                             std::uint32_t index, float* fallback) {
-        if (buffers && count > 0 && buffers[0].data32 && index < buffers[0].channel_count &&
-            buffers[0].data32[index])
+    const auto channel = [](const clap_audio_buffer_t* buffers, std::uint32_t count,
+                            std::uint32_t index) -> float* {
+        if (buffers && count > 0 && buffers[0].data32 && index < buffers[0].channel_count)
             return buffers[0].data32[index];
-        spareUsed = true;
-        return fallback;
+        return nullptr;
     };
-    float* silence = spare.data();
+    const float* inputs[2];
+    float* outputs[2];
     for (std::uint32_t c = 0; c < 2; ++c) {
-        block.inputs[c] = channel(process.audio_inputs, process.audio_inputs_count, c, silence);
-        block.outputs[c] = channel(process.audio_outputs, process.audio_outputs_count, c,
-                                   spare.data() + (1 + c) * static_cast<std::size_t>(spareFrames));
+        inputs[c] = channel(process.audio_inputs, process.audio_inputs_count, c);
+        outputs[c] = channel(process.audio_outputs, process.audio_outputs_count, c);
     }
     // Our own buffers hold a host's longest block; before activation they hold nothing.
-    return spareUsed ? std::min(frames, spareFrames) : frames;
+    if (runner.connect(inputs, outputs)) return process.frames_count;
+    return std::min(process.frames_count, static_cast<std::uint32_t>(runner.scratchFrames()));
 }
 
 void ClapInstrument::read(const clap_input_events_t* in, std::uint32_t frames) {
@@ -204,12 +196,9 @@ void ClapInstrument::apply(const DecodedEvent& event, std::uint32_t frame) {
 
 void ClapInstrument::runUntil(std::uint32_t frame) {
     if (frame <= block.from) return;
-    float* inputs[2] = {block.inputs[0] + block.from, block.inputs[1] + block.from};
-    float* outputs[2] = {block.outputs[0] + block.from, block.outputs[1] + block.from};
     block.time = transport.at(block.from);
-    AEffect* effect = engine->effect();
-    engine->dispatch(effProcessEvents, 0, 0, midi.list());
-    effect->processReplacing(effect, inputs, outputs, static_cast<VstInt32>(frame - block.from));
+    runner.run(*engine, midi.list(), static_cast<std::int32_t>(block.from),
+               static_cast<std::int32_t>(frame));
     midi.clear();
     block.from = frame;
 }
@@ -269,7 +258,7 @@ void ClapInstrument::push(const clap_output_events_t* out, const clap_event_head
 }
 
 bool ClapInstrument::parameterValue(clap_id id, double& value) const {
-    if (!ParameterFace::valid(id)) return false;
+    if (!ClapParameters::valid(id)) return false;
     value = face.toClap(static_cast<int>(id), engine->getParameter(static_cast<VstInt32>(id)));
     return true;
 }

@@ -1,5 +1,5 @@
 // One CLAP plug-in instance: the engine made by the VST entry point and driven through its binary
-// interface, as the LV2 build drives it. A process call is cut where parameter values, program
+// interface, as a VST host drives it. A process call is cut where parameter values, program
 // changes and transport events fall, and each stretch reaches the engine as a VST host's block:
 // its MIDI (CLAP's notes turned into MIDI, and MIDI as it came) at their frames, the transport as
 // its time, then its audio. The editor's edits and the engine's own automation (mapped MIDI
@@ -9,28 +9,27 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "formats/clap/ClapEditor.h"
 #include "formats/clap/EditQueue.h"
 #include "formats/clap/EventDecoder.h"
 #include "formats/clap/FactoryPresets.h"
 #include "formats/clap/HostExtensions.h"
-#include "formats/clap/ParameterFace.h"
+#include "formats/clap/ClapParameters.h"
 #include "formats/clap/TransportTime.h"
 #include "formats/clap/abi/Entry.h"
 #include "formats/clap/abi/Plugin.h"
 #include "formats/clap/abi/Process.h"
 #include "formats/clap/abi/State.h"
-#include "formats/lv2/EngineEntry.h"
-#include "formats/lv2/FixedEventList.h"
-#include "vocoder/MoVocoder.h"
+#include "formats/common/EngineEntry.h"
+#include "formats/common/EngineLatency.h"
+#include "formats/common/HostCallback.h"
+#include "formats/common/StretchRunner.h"
+#include "formats/common/FixedEventList.h"
 
-class ClapInstrument {
+class ClapInstrument final : private HostCallback {
 public:
-    // The vocoded signal leaves one vocoder frame after it came in: 512 samples at every rate.
-    // The VST build reports no delay.
-    static constexpr std::uint32_t kLatencyFrames = MoVocoder::kFrameSize;
+    static constexpr std::uint32_t kLatencyFrames = kEngineLatencyFrames;
     // The events read from one list at most: a host that counts billions is not waited for.
     static constexpr std::uint32_t kMaxEventsRead = 1u << 16;
     // The longest block run on buffers of ours, where the host gives none.
@@ -60,7 +59,7 @@ public:
     void flush(const clap_input_events_t* in, const clap_output_events_t* out);
 
     // Main thread.
-    const ParameterFace& parameters() const { return face; }
+    const ClapParameters& parameters() const { return face; }
     bool parameterValue(clap_id id, double& value) const;
     bool saveState(const clap_ostream_t* stream) const;
     bool loadState(const clap_istream_t* stream);
@@ -70,16 +69,16 @@ public:
 private:
     // The block being processed, on the audio thread.
     struct Block {
-        float* inputs[2] = {};
-        float* outputs[2] = {};
         std::uint32_t from = 0;  // where the stretch not yet run begins
         const clap_output_events_t* out = nullptr;
         const VstTimeInfo* time = nullptr;  // the engine's time in the stretch being run
     };
 
     ClapInstrument(const clap_host_t* host, const clap_plugin_descriptor_t* descriptor);
-    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                  void* ptr, float opt);
+    const VstTimeInfo* timeNow() override { return block.time; }
+    VstIntPtr automated(VstInt32 index, float value) override;
+    VstIntPtr editBegun(VstInt32 index) override;
+    VstIntPtr editEnded(VstInt32 index) override;
     void reportEdit(std::uint16_t type, VstInt32 index, float value);
 
     std::uint32_t connectBuffers(const clap_process_t& process);
@@ -96,7 +95,7 @@ private:
     const clap_host_t* host;
     HostExtensions hostExtensions;
     std::unique_ptr<EngineInstance> engine;
-    ParameterFace face;
+    ClapParameters face;
     FactoryPresets presets;
     std::unique_ptr<ClapEditor> gui;
     EditQueue edits;
@@ -105,7 +104,6 @@ private:
     Block block;
     bool active = false;
     bool resetPending = false;
-    // Silence for a missing input, and room for outputs the host does not give: three channels.
-    std::vector<float> spare;
-    std::uint32_t spareFrames = 0;
+    // Silence for a missing input, and room for outputs the host does not give.
+    StretchRunner runner;
 };

@@ -6,14 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/clap/ParameterFace.h"
+#include "formats/clap/ClapParameters.h"
+#include "formats/common/MidiBytes.h"
 
 namespace {
 
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kProgramChange = 0xC0;
-constexpr std::uint8_t kSystem = 0xF0;
 constexpr std::int16_t kOurPort = 0;
 
 template <typename Event>
@@ -23,8 +20,6 @@ bool copyOut(const clap_event_header_t* header, Event& event) {
     return true;
 }
 
-bool validKey(std::int16_t key) { return key >= 0 && key < 128; }
-
 // A wildcard channel (-1) is channel 1: the engine plays every channel alike.
 bool channelByte(std::int16_t channel, std::uint8_t& byte) {
     if (channel < -1 || channel > 15) return false;
@@ -32,52 +27,46 @@ bool channelByte(std::int16_t channel, std::uint8_t& byte) {
     return true;
 }
 
-std::uint8_t velocityByte(double velocity) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(velocity, 0.0, 1.0) * 127.0));
-}
-
 bool decodeNote(const clap_event_header_t* header, DecodedEvent& out) {
     clap_event_note_t note;
     std::uint8_t channel = 0;
-    if (!copyOut(header, note) || note.port_index != kOurPort || !validKey(note.key) ||
+    if (!copyOut(header, note) || note.port_index != kOurPort || !midi::validKey(note.key) ||
         !channelByte(note.channel, channel))
         return false;
     out.kind = DecodedEvent::Kind::Midi;
     out.midi[1] = static_cast<std::uint8_t>(note.key);
     if (header->type == CLAP_EVENT_NOTE_ON) {
         if (std::isnan(note.velocity)) return false;
-        // Velocity 0 stays a note off, as in MIDI: Qtractor turns MIDI's note-offs by velocity 0
-        // into such note-ons. A quieter touch than 1/127 still sounds.
-        out.midi[0] = static_cast<std::uint8_t>(kNoteOn | channel);
-        out.midi[2] =
-            note.velocity > 0.0 ? std::max<std::uint8_t>(velocityByte(note.velocity), 1) : 0;
+        // Qtractor turns MIDI's note-offs by velocity 0 into note-ons of velocity 0.
+        out.midi[0] = static_cast<std::uint8_t>(midi::kNoteOn | channel);
+        out.midi[2] = midi::noteOnVelocity(note.velocity);
         return true;
     }
     // A note off or a choke: the engine's voices release either way.
-    out.midi[0] = static_cast<std::uint8_t>(kNoteOff | channel);
-    out.midi[2] = std::isnan(note.velocity) ? 0 : velocityByte(note.velocity);
+    out.midi[0] = static_cast<std::uint8_t>(midi::kNoteOff | channel);
+    out.midi[2] = static_cast<std::uint8_t>(std::max(midi::scaled(note.velocity, 127), 0));
     return true;
 }
 
 bool decodeMidi(const clap_event_header_t* header, DecodedEvent& out) {
-    clap_event_midi_t midi;
-    if (!copyOut(header, midi) || midi.port_index != static_cast<std::uint16_t>(kOurPort))
+    clap_event_midi_t message;
+    if (!copyOut(header, message) || message.port_index != static_cast<std::uint16_t>(kOurPort))
         return false;
-    const std::uint8_t status = midi.data[0];
-    if (status < kNoteOff || status >= kSystem) return false;
-    if ((status & 0xF0) == kProgramChange) {
+    const std::uint8_t status = message.data[0];
+    if (status < midi::kNoteOff || status >= midi::kSystem) return false;
+    if ((status & 0xF0) == midi::kProgramChange) {
         out.kind = DecodedEvent::Kind::ProgramChange;
-        out.program = midi.data[1] & 0x7F;
+        out.program = message.data[1] & 0x7F;
         return true;
     }
     out.kind = DecodedEvent::Kind::Midi;
-    std::memcpy(out.midi, midi.data, sizeof(out.midi));
+    std::memcpy(out.midi, message.data, sizeof(out.midi));
     return true;
 }
 
 bool decodeParameter(const clap_event_header_t* header, DecodedEvent& out) {
     clap_event_param_value_t event;
-    if (!copyOut(header, event) || !ParameterFace::valid(event.param_id) || std::isnan(event.value))
+    if (!copyOut(header, event) || !ClapParameters::valid(event.param_id) || std::isnan(event.value))
         return false;
     out.kind = DecodedEvent::Kind::Parameter;
     out.param = event.param_id;

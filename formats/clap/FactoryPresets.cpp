@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 
 void FactoryPresets::capture(const EngineInstance& engine) {
     for (int program = 0; program < SynthCore::kNumPrograms; ++program) {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/SynthCore.h"
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
+#include "formats/common/StateFraming.h"
 
 namespace instrumentState {
 
@@ -14,32 +15,20 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 16;  // tag, version, program, chunk size
 
-void putWord(std::uint8_t* at, std::uint32_t word) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(word >> (8 * i));
-}
-
-std::uint32_t wordAt(const std::uint8_t* at) {
-    std::uint32_t word = 0;
-    for (int i = 0; i < 4; ++i) word |= std::uint32_t{at[i]} << (8 * i);
-    return word;
-}
+using stateFraming::putWord;
+using stateFraming::wordAt;
 
 bool writeAll(const clap_ostream_t* stream, const std::uint8_t* bytes, std::uint64_t size) {
-    for (std::uint64_t done = 0; done < size;) {
-        const std::int64_t moved = stream->write(stream, bytes + done, size - done);
-        if (moved <= 0 || static_cast<std::uint64_t>(moved) > size - done) return false;
-        done += static_cast<std::uint64_t>(moved);
-    }
-    return true;
+    return stateFraming::moveAll(const_cast<std::uint8_t*>(bytes), size,
+                                 [stream](std::uint8_t* at, std::uint64_t wanted) {
+                                     return stream->write(stream, at, wanted);
+                                 });
 }
 
 bool readAll(const clap_istream_t* stream, std::uint8_t* bytes, std::uint64_t size) {
-    for (std::uint64_t done = 0; done < size;) {
-        const std::int64_t moved = stream->read(stream, bytes + done, size - done);
-        if (moved <= 0 || static_cast<std::uint64_t>(moved) > size - done) return false;
-        done += static_cast<std::uint64_t>(moved);
-    }
-    return true;
+    return stateFraming::moveAll(bytes, size, [stream](std::uint8_t* at, std::uint64_t wanted) {
+        return stream->read(stream, at, wanted);
+    });
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "formats/clap/ClapInstrument.h"
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
 
 namespace {
 
@@ -17,13 +17,9 @@ struct Description {
     clap_plugin_descriptor_t descriptor{};
 };
 
-VstIntPtr versionOnly(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? kHostVersion : 0;
-}
-
 Description* describe() {
     static Description description;
-    const std::unique_ptr<EngineInstance> engine = createEngineInstance(versionOnly, nullptr);
+    const std::unique_ptr<EngineInstance> engine = createEngineInstance(nullptr);
     if (!engine) return nullptr;
     engine->dispatch(effGetEffectName, 0, 0, description.name);
     engine->dispatch(effGetVendorString, 0, 0, description.vendor);

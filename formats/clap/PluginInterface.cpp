@@ -36,7 +36,7 @@ const clap_plugin_note_ports_t kNotePorts = {
 };
 
 const clap_plugin_params_t kParams = {
-    [](const clap_plugin_t*) { return ParameterFace::count(); },
+    [](const clap_plugin_t*) { return ClapParameters::count(); },
     [](const clap_plugin_t* plugin, std::uint32_t index, clap_param_info_t* info) {
         return info && self(plugin).parameters().info(index, *info);
     },

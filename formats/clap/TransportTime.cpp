@@ -2,11 +2,9 @@
 // positive is no tempo. Beats of the timelines are quarter notes, as the engine counts them.
 #include "formats/clap/TransportTime.h"
 
-#include <cmath>
+#include "formats/common/TransportCarry.h"
 
 namespace {
-
-constexpr double kSecondsPerMinute = 60.0;
 
 bool has(const clap_event_transport_t& transport, std::uint32_t flag) {
     return (transport.flags & flag) != 0;
@@ -40,15 +38,14 @@ const VstTimeInfo* TransportTime::at(std::uint32_t frame) {
             static_cast<double>(state.song_pos_seconds) / CLAP_SECTIME_FACTOR * sampleRate + moved;
 
     const bool tempoKnown =
-        has(state, CLAP_TRANSPORT_HAS_TEMPO) && std::isfinite(state.tempo) && state.tempo > 0.0;
+        transport::usableTempo(has(state, CLAP_TRANSPORT_HAS_TEMPO), state.tempo);
     if (tempoKnown) {
         info.tempo = state.tempo;
         info.flags |= kVstTempoValid;
     }
     if (has(state, CLAP_TRANSPORT_HAS_BEATS_TIMELINE)) {
-        const double beatsMoved = tempoKnown && sampleRate > 0.0
-                                      ? moved * state.tempo / (kSecondsPerMinute * sampleRate)
-                                      : 0.0;
+        const double beatsMoved =
+            tempoKnown ? transport::quarterNotesOver(moved, state.tempo, sampleRate) : 0.0;
         info.ppqPos = static_cast<double>(state.song_pos_beats) / CLAP_BEATTIME_FACTOR + beatsMoved;
         // The bar the transport stood in: a stretch that crosses a bar line keeps it.
         info.barStartPos = static_cast<double>(state.bar_start) / CLAP_BEATTIME_FACTOR;

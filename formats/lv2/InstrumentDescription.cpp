@@ -3,12 +3,12 @@
 // names the positions.
 #include "formats/lv2/InstrumentDescription.h"
 
-#include "engine/ParamChoices.h"
 #include "engine/SynthCore.h"
+#include "formats/common/EngineInstance.h"
+#include "formats/common/ParameterFace.h"
+#include "formats/lv2/PortSymbol.h"
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/CSwitchBase.h"
-#include "formats/lv2/EngineInstance.h"
-#include "formats/lv2/PortSymbol.h"
 
 namespace {
 
@@ -21,15 +21,14 @@ std::string textOf(const EngineInstance& engine, VstInt32 opcode, VstInt32 index
     return text;
 }
 
-ParameterPort describeParameter(const EngineInstance& engine, const SynthCore& synth, int index) {
+ParameterPort describeParameter(const EngineInstance& engine, const ParameterFace& face,
+                                const SynthCore& synth, int index) {
     const CControl* control = synth.paramInfo(index).control;
+    const ParameterFace::Parameter& parameter = face[index];
     ParameterPort port;
-    port.name = textOf(engine, effGetParamName, index);
+    port.name = parameter.name;
     port.symbol = portSymbol(port.name);
-    // What a new instance plays: the first factory program's value, not the table's ("Mod" is 0
-    // in every program), so that a host setting the ports to their defaults changes nothing.
-    port.defaultValue = engine.getParameter(index);
-    port.steps = synth.paramInfo(index).steps;
+    port.steps = parameter.steps;
     if (dynamic_cast<const COnOffButton*>(control)) {
         port.kind = ControlKind::Toggle;
         port.editorPositions = 2;
@@ -39,10 +38,12 @@ ParameterPort describeParameter(const EngineInstance& engine, const SynthCore& s
     } else if (port.steps != 0) {
         port.kind = ControlKind::Stepped;
     }
-    const std::vector<ParamChoice> choices = choiceNames(index);
-    for (const ParamChoice& choice : choices) port.choices.push_back({choice.value, choice.label});
-    // A host shows a choice only at one of its values: the default is the one the engine plays.
-    if (!choices.empty()) port.defaultValue = choices[choiceAt(choices, port.defaultValue)].value;
+    for (const ParamChoice& choice : parameter.choices)
+        port.choices.push_back({choice.value, choice.label});
+    // What a new instance plays: the first factory program's value, not the table's ("Mod" is 0
+    // in every program), so that a host setting the ports to their defaults changes nothing. A
+    // host shows a choice only at one of its values: the default is the one the engine plays.
+    port.defaultValue = face.playedChoice(index, engine.getParameter(index));
     return port;
 }
 
@@ -55,9 +56,11 @@ InstrumentDescription describeInstrument(const EngineInstance& engine) {
 
     const auto& synth =
         *static_cast<const SynthCore*>(static_cast<const AudioEffect*>(engine.effect()->object));
+    ParameterFace face;
+    face.describe(engine);
     engine.dispatch(effEditOpen);  // no parent: offscreen
     for (int i = 0; i < engine.effect()->numParams; ++i)
-        description.ports.push_back(describeParameter(engine, synth, i));
+        description.ports.push_back(describeParameter(engine, face, synth, i));
     engine.dispatch(effEditClose);
 
     for (int p = 0; p < engine.effect()->numPrograms; ++p) {

@@ -2,12 +2,9 @@
 // edit gesture turned into the LV2 UI's.
 #include "formats/lv2/Lv2Editor.h"
 
-#include "platform/gui/CFrame.h"
-#include "platform/gui/x11/X11Window.h"
+#include "formats/common/EditorWindow.h"
 #include "formats/lv2/FeatureData.h"
 #include "formats/lv2/PortLayout.h"
-#include "platform/vst/AEffGUIEditor.h"
-#include "platform/vst/AudioEffect.h"
 
 std::unique_ptr<Lv2Editor> Lv2Editor::create(LV2UI_Write_Function write,
                                              LV2UI_Controller controller, LV2UI_Widget* widget,
@@ -19,7 +16,7 @@ std::unique_ptr<Lv2Editor> Lv2Editor::create(LV2UI_Write_Function write,
     const auto* resize = featureData<LV2UI_Resize>(features, LV2_UI__resize);
 
     std::unique_ptr<Lv2Editor> editor(new Lv2Editor(write, controller, touch));
-    editor->engine = createEngineInstance(hostCallback, editor.get());
+    editor->engine = createEngineInstance(editor.get());
     if (!editor->engine) return nullptr;
     ERect* rect = nullptr;
     if (!editor->engine->dispatch(effEditGetRect, 0, 0, &rect) || !rect) return nullptr;
@@ -40,12 +37,7 @@ Lv2Editor::~Lv2Editor() {
 }
 
 unsigned long Lv2Editor::editorWindow() const {
-    if (!editorOpen) return 0;
-    auto* effect = static_cast<AudioEffect*>(engine->effect()->object);
-    auto* editor = dynamic_cast<AEffGUIEditor*>(effect->getEditor());
-    CFrame* frame = editor ? editor->getFrame() : nullptr;
-    auto* window = frame ? dynamic_cast<X11Window*>(frame->getPlatformWindow()) : nullptr;
-    return window ? window->window() : 0;
+    return editorOpen ? reinterpret_cast<std::uintptr_t>(editorWindowOf(*engine)) : 0;
 }
 
 void Lv2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
@@ -59,21 +51,22 @@ int Lv2Editor::idle() {
     return 0;
 }
 
-VstIntPtr Lv2Editor::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
-                                  void*, float opt) {
-    if (opcode == audioMasterVersion) return kHostVersion;
-    const auto* self = effect ? static_cast<Lv2Editor*>(effect->user) : nullptr;
-    if (!self || index < 0 || !lv2port::isParameter(static_cast<std::uint32_t>(index))) return 0;
-    const auto port = static_cast<std::uint32_t>(index);
-    switch (opcode) {
-    case audioMasterAutomate:
-        self->writePort(self->controller, port, sizeof(float), 0, &opt);
-        return 1;
-    case audioMasterBeginEdit:
-    case audioMasterEndEdit:
-        if (!self->touch) return 0;
-        self->touch->touch(self->touch->handle, port, opcode == audioMasterBeginEdit);
-        return 1;
-    default: return 0;
-    }
+namespace {
+
+bool isPort(VstInt32 index) {
+    return index >= 0 && lv2port::isParameter(static_cast<std::uint32_t>(index));
+}
+
+}  // namespace
+
+VstIntPtr Lv2Editor::automated(VstInt32 index, float value) {
+    if (!isPort(index)) return 0;
+    writePort(controller, static_cast<std::uint32_t>(index), sizeof(float), 0, &value);
+    return 1;
+}
+
+VstIntPtr Lv2Editor::touched(VstInt32 index, bool grabbed) const {
+    if (!isPort(index) || !touch) return 0;
+    touch->touch(touch->handle, static_cast<std::uint32_t>(index), grabbed);
+    return 1;
 }

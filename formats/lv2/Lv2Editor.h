@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
+#include "formats/common/HostCallback.h"
 
-class Lv2Editor {
+class Lv2Editor final : private HostCallback {
 public:
     // Null without the host's parent window, or when no X11 window can be made inside it.
     static std::unique_ptr<Lv2Editor> create(LV2UI_Write_Function write,
@@ -29,8 +30,11 @@ public:
 
 private:
     Lv2Editor(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Touch* touch);
-    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                  void* ptr, float opt);
+    // The user's edits in the window, as port writes and touches.
+    VstIntPtr automated(VstInt32 index, float value) override;
+    VstIntPtr editBegun(VstInt32 index) override { return touched(index, true); }
+    VstIntPtr editEnded(VstInt32 index) override { return touched(index, false); }
+    VstIntPtr touched(VstInt32 index, bool grabbed) const;
     // The editor's own X11 window, 0 when it has none.
     unsigned long editorWindow() const;
 

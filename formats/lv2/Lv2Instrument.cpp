@@ -24,7 +24,7 @@ std::unique_ptr<Lv2Instrument> Lv2Instrument::create(double sampleRate,
             if (option->key == maxBlockLength && option->type == atomInt && option->value)
                 instrument->blockSize = *static_cast<const std::int32_t*>(option->value);
 
-    instrument->engine = createEngineInstance(hostCallback, instrument.get());
+    instrument->engine = createEngineInstance(instrument.get());
     if (!instrument->engine) return nullptr;
     const EngineInstance& engine = *instrument->engine;
     engine.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
@@ -42,21 +42,6 @@ Lv2Instrument::Lv2Instrument(LV2_URID_Map& urids, double sampleRate)
       rate(sampleRate),
       clock(urids) {
     clock.setSampleRate(sampleRate);
-}
-
-VstIntPtr Lv2Instrument::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr, void*,
-                                      float) {
-    if (opcode == audioMasterVersion) return kHostVersion;
-    auto* self = effect ? static_cast<Lv2Instrument*>(effect->user) : nullptr;
-    if (!self) return 0;
-    switch (opcode) {
-    case audioMasterGetSampleRate: return static_cast<VstIntPtr>(self->rate);
-    case audioMasterGetBlockSize: return self->blockSize;
-    case audioMasterGetTime:
-        return reinterpret_cast<VstIntPtr>(self->clock.timeInfo());
-    // Automation from a mapped MIDI controller has no way back: LV2 input ports are the host's.
-    default: return 0;
-    }
 }
 
 void Lv2Instrument::connect(std::uint32_t port, void* data) {
@@ -104,7 +89,8 @@ void Lv2Instrument::applyControlPorts() {
 void Lv2Instrument::run(std::uint32_t frames) {
     if (latency) *latency = kLatencyFrames;
     applyControlPorts();
-    if (!modulator[0] || !modulator[1] || !output[0] || !output[1]) return;
+    // Without all four audio ports there is nothing to run.
+    if (!runner.connect(modulator, output)) return;
     std::uint32_t from = 0;
     events.clear();
     if (eventPort) {
@@ -133,12 +119,8 @@ void Lv2Instrument::run(std::uint32_t frames) {
 }
 
 void Lv2Instrument::runStretch(std::uint32_t from, std::uint32_t to) {
-    float* inputs[2] = {const_cast<float*>(modulator[0]) + from,
-                        const_cast<float*>(modulator[1]) + from};
-    float* outputs[2] = {output[0] + from, output[1] + from};
-    AEffect* effect = engine->effect();
-    engine->dispatch(effProcessEvents, 0, 0, events.list());
-    effect->processReplacing(effect, inputs, outputs, static_cast<VstInt32>(to - from));
+    runner.run(*engine, events.list(), static_cast<std::int32_t>(from),
+               static_cast<std::int32_t>(to));
     clock.advance(to - from);
     events.clear();
 }

@@ -12,13 +12,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "formats/lv2/EngineEntry.h"
-#include "formats/lv2/FixedEventList.h"
+#include "formats/common/EngineEntry.h"
+#include "formats/common/EngineLatency.h"
+#include "formats/common/HostCallback.h"
+#include "formats/common/StretchRunner.h"
+#include "formats/common/FixedEventList.h"
 #include "formats/lv2/PortLayout.h"
 #include "formats/lv2/TransportClock.h"
-#include "vocoder/MoVocoder.h"
 
-class Lv2Instrument {
+class Lv2Instrument final : private HostCallback {
 public:
     // Null without the host's URID map, or when the engine cannot be created.
     static std::unique_ptr<Lv2Instrument> create(double sampleRate,
@@ -38,13 +40,13 @@ public:
 private:
     // The block size hosts of our VST build pass where the LV2 host names none.
     static constexpr std::int32_t kDefaultBlockSize = 4096;
-    // The vocoded signal leaves one vocoder frame after it came in: 512 samples at every rate,
-    // since the frame is a count of samples. The VST build reports no delay.
-    static constexpr float kLatencyFrames = MoVocoder::kFrameSize;
+    static constexpr float kLatencyFrames = kEngineLatencyFrames;
 
     Lv2Instrument(LV2_URID_Map& map, double sampleRate);
-    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                  void* ptr, float opt);
+    // Automation from a mapped MIDI controller has no way back: LV2 input ports are the host's.
+    const VstTimeInfo* timeNow() override { return clock.timeInfo(); }
+    VstIntPtr rateNow() override { return static_cast<VstIntPtr>(rate); }
+    VstIntPtr blockSizeNow() override { return blockSize; }
 
     void applyControlPorts();
     // Frames from..to of this run as one VST block: its events, then its audio.
@@ -59,6 +61,7 @@ private:
     std::int32_t blockSize = kDefaultBlockSize;
     TransportClock clock;
     FixedEventList events;
+    StretchRunner runner;
     std::unique_ptr<EngineInstance> engine;
 
     const float* controls[kParamCount] = {};

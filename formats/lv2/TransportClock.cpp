@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "formats/common/TransportCarry.h"
+
 TransportClock::TransportClock(LV2_URID_Map& map)
     : atomFloat(map.map(map.handle, LV2_ATOM__Float)),
       atomDouble(map.map(map.handle, LV2_ATOM__Double)),
@@ -87,7 +89,7 @@ void TransportClock::advance(std::uint32_t frames) {
     const double moved = static_cast<double>(frames) * playSpeed;
     info.samplePos += moved;
     if (tempoKnown && info.sampleRate > 0.0) {
-        info.ppqPos += moved * info.tempo / (60.0 * info.sampleRate);
+        info.ppqPos += transport::quarterNotesOver(moved, info.tempo, info.sampleRate);
         if (barKnown)
             info.barStartPos =
                 std::floor(info.ppqPos / quarterNotesPerBar()) * quarterNotesPerBar();

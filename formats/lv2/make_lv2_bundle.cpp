@@ -4,15 +4,7 @@
 
 #include "engine/Marlune.h"
 #include "formats/lv2/BundleWriter.h"
-#include "formats/lv2/EngineInstance.h"
-
-namespace {
-
-VstIntPtr answerVersion(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? kHostVersion : 0;
-}
-
-}  // namespace
+#include "formats/common/EngineInstance.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -20,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The instrument as the entry point makes it; the entry point itself is the modules'.
-    const EngineInstance engine((new Marlune(answerVersion))->getAeffect(), nullptr);
+    const EngineInstance engine((new Marlune(HostCallback::answer))->getAeffect(), nullptr);
     std::string error;
     if (!writeBundle(argv[1], {argv[2], argv[3]}, describeInstrument(engine), error)) {
         std::cerr << "make_lv2_bundle: " << error << '\n';

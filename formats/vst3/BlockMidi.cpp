@@ -3,34 +3,21 @@
 #include "formats/vst3/BlockMidi.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "formats/common/MidiBytes.h"
 #include "formats/vst3/interfaces/EditController.h"
 
 namespace vst3 {
 
 namespace {
 
-constexpr std::uint8_t kNoteOff = 0x80;
-constexpr std::uint8_t kNoteOn = 0x90;
-constexpr std::uint8_t kPolyPressure = 0xA0;
-constexpr std::uint8_t kControlChange = 0xB0;
-constexpr std::uint8_t kPitchBendChange = 0xE0;
-constexpr int kBendSteps = 16383;
+using midi::scaled;
+using midi::validKey;
 // The events read from one list at most: a host that counts billions is not waited for.
 constexpr int32 kMaxEventsRead = 4 * BlockMidi::kCapacity;
 
-// A value in 0..1 on a scale of `steps`; -1 for no number.
-int scaled(double value, int steps) {
-    if (std::isnan(value)) return -1;
-    return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * steps));
-}
-
 bool validChannel(int16 channel) {
     return channel >= 0 && channel < 16;
-}
-bool validKey(int16 pitch) {
-    return pitch >= 0 && pitch < 128;
 }
 
 }  // namespace
@@ -64,16 +51,14 @@ void BlockMidi::addEvent(const Event& event) {
         const NoteOnEvent& note = event.noteOn;
         const int velocity = scaled(note.velocity, 127);
         if (!validChannel(note.channel) || !validKey(note.pitch) || velocity < 0) return;
-        // Velocity 0 stays a note off, as in MIDI; a quieter touch than 1/127 still sounds.
-        const int byte = note.velocity > 0.0f ? std::max(velocity, 1) : 0;
-        add(event.sampleOffset, static_cast<std::uint8_t>(kNoteOn | note.channel),
-            static_cast<std::uint8_t>(note.pitch), static_cast<std::uint8_t>(byte));
+        add(event.sampleOffset, static_cast<std::uint8_t>(midi::kNoteOn | note.channel),
+            static_cast<std::uint8_t>(note.pitch), midi::noteOnVelocity(note.velocity));
         break;
     }
     case Event::kNoteOffEvent: {
         const NoteOffEvent& note = event.noteOff;
         if (!validChannel(note.channel) || !validKey(note.pitch)) return;
-        add(event.sampleOffset, static_cast<std::uint8_t>(kNoteOff | note.channel),
+        add(event.sampleOffset, static_cast<std::uint8_t>(midi::kNoteOff | note.channel),
             static_cast<std::uint8_t>(note.pitch),
             static_cast<std::uint8_t>(std::max(scaled(note.velocity, 127), 0)));
         break;
@@ -82,7 +67,7 @@ void BlockMidi::addEvent(const Event& event) {
         const PolyPressureEvent& pressure = event.polyPressure;
         const int amount = scaled(pressure.pressure, 127);
         if (!validChannel(pressure.channel) || !validKey(pressure.pitch) || amount < 0) return;
-        add(event.sampleOffset, static_cast<std::uint8_t>(kPolyPressure | pressure.channel),
+        add(event.sampleOffset, static_cast<std::uint8_t>(midi::kPolyPressure | pressure.channel),
             static_cast<std::uint8_t>(pressure.pitch), static_cast<std::uint8_t>(amount));
         break;
     }
@@ -92,14 +77,14 @@ void BlockMidi::addEvent(const Event& event) {
 
 void BlockMidi::addController(int32 offset, int controller, ParamValue value) {
     if (controller == kPitchBend) {
-        const int bend = scaled(value, kBendSteps);
+        const int bend = scaled(value, midi::kBendSteps);
         if (bend >= 0)
-            add(offset, kPitchBendChange, static_cast<std::uint8_t>(bend & 0x7F),
+            add(offset, midi::kPitchBendChange, static_cast<std::uint8_t>(bend & 0x7F),
                 static_cast<std::uint8_t>(bend >> 7));
     } else if (controller >= 0 && controller < 128) {
         const int byte = scaled(value, 127);
         if (byte >= 0)
-            add(offset, kControlChange, static_cast<std::uint8_t>(controller),
+            add(offset, midi::kControlChange, static_cast<std::uint8_t>(controller),
                 static_cast<std::uint8_t>(byte));
     }
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "formats/lv2/FixedEventList.h"
+#include "formats/common/FixedEventList.h"
 #include "formats/vst3/interfaces/Events.h"
 #include "formats/vst3/interfaces/ParameterChanges.h"
 

@@ -49,39 +49,24 @@ void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, 
 }
 
 void BlockProcessor::takeChannels(const ProcessData& data) {
-    substituted = false;
+    const float* inputs[2];
+    float* outputs[2];
     for (int c = 0; c < 2; ++c) {
-        hostInputs[c] = channelOf(data.inputs, data.numInputs, c);
-        hostOutputs[c] = channelOf(data.outputs, data.numOutputs, c);
-        substituted = substituted || !hostInputs[c] || !hostOutputs[c];
+        inputs[c] = channelOf(data.inputs, data.numInputs, c);
+        outputs[c] = channelOf(data.outputs, data.numOutputs, c);
     }
+    runner.connect(inputs, outputs);
 }
 
 void BlockProcessor::runStretch(int32 from, int32 to) {
-    const int32 piece = substituted ? kScratchFrames : to - from;
-    for (int32 start = from; start < to; start += piece)
-        runPiece(start, std::min(to, start + piece));
-}
-
-void BlockProcessor::runPiece(int32 from, int32 to) {
-    const int32 frames = to - from;
-    float* inputs[2];
-    float* outputs[2];
-    for (int c = 0; c < 2; ++c) {
-        if (hostInputs[c]) {
-            inputs[c] = hostInputs[c] + from;
-        } else {
-            std::fill_n(silence[c].begin(), frames, 0.0f);
-            inputs[c] = silence[c].data();
-        }
-        outputs[c] = hostOutputs[c] ? hostOutputs[c] + from : discarded[c].data();
+    const int32 piece = runner.pieceFrames(to - from);
+    for (int32 start = from; start < to; start += piece) {
+        const int32 end = std::min(to, start + piece);
+        midi.fill(events, start, end);
+        stretchStart = start;
+        stretchTime = time.at(start);
+        runner.run(*engine, events.list(), start, end);
     }
-    midi.fill(events, from, to);
-    stretchStart = from;
-    stretchTime = time.at(from);
-    engine->dispatch(effProcessEvents, 0, 0, events.list());
-    AEffect* effect = engine->effect();
-    effect->processReplacing(effect, inputs, outputs, frames);
 }
 
 void BlockProcessor::apply(const ParameterPoint& point) {

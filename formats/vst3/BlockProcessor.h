@@ -4,10 +4,9 @@
 // program change) goes back to the host as output parameter changes. Allocates nothing.
 #pragma once
 
-#include <array>
-
-#include "formats/lv2/EngineInstance.h"
-#include "formats/lv2/FixedEventList.h"
+#include "formats/common/EngineInstance.h"
+#include "formats/common/FixedEventList.h"
+#include "formats/common/StretchRunner.h"
 #include "formats/vst3/BlockMidi.h"
 #include "formats/vst3/ContextTime.h"
 #include "formats/vst3/ParameterPoints.h"
@@ -20,6 +19,8 @@ public:
     // A stretch without the host's buffers runs in pieces of this many frames on our own.
     static constexpr int32 kScratchFrames = 1024;
 
+    // The scratch for missing channels, off the audio path; false when memory runs out.
+    bool prepare() { return runner.reserve(kScratchFrames); }
     void process(const EngineInstance& engine, ProcessData& data, double sampleRate);
 
     // The engine's host calls while a stretch runs: the stretch's time, and a parameter the
@@ -30,7 +31,6 @@ public:
 private:
     void takeChannels(const ProcessData& data);
     void runStretch(int32 from, int32 to);
-    void runPiece(int32 from, int32 to);
     void apply(const ParameterPoint& point);
     void report(ParamID id, ParamValue value, int32 offset);
 
@@ -42,11 +42,7 @@ private:
     IParameterChanges* output = nullptr;
     const VstTimeInfo* stretchTime = nullptr;
     int32 stretchStart = 0;
-    float* hostInputs[2] = {};
-    float* hostOutputs[2] = {};
-    bool substituted = false;
-    std::array<float, kScratchFrames> silence[2]{};
-    std::array<float, kScratchFrames> discarded[2]{};
+    StretchRunner runner;
 };
 
 }  // namespace vst3

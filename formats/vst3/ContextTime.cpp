@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "formats/common/TransportCarry.h"
+
 namespace vst3 {
 
 namespace {
-
-constexpr double kSecondsPerMinute = 60.0;
 
 bool has(const ProcessContext& context, uint32 flag) {
     return (context.state & flag) != 0;
@@ -34,13 +34,13 @@ const VstTimeInfo* ContextTime::at(int32 offset) {
     if (has(block, ProcessContext::kRecording)) info.flags |= kVstTransportRecording;
 
     const bool tempoKnown =
-        has(block, ProcessContext::kTempoValid) && std::isfinite(block.tempo) && block.tempo > 0.0;
+        transport::usableTempo(has(block, ProcessContext::kTempoValid), block.tempo);
     if (tempoKnown) {
         info.tempo = block.tempo;
         info.flags |= kVstTempoValid;
     }
     const double quarterNotesMoved =
-        tempoKnown && rate > 0.0 ? moved * block.tempo / (kSecondsPerMinute * rate) : 0.0;
+        tempoKnown ? transport::quarterNotesOver(moved, block.tempo, rate) : 0.0;
     if (has(block, ProcessContext::kProjectTimeMusicValid) &&
         std::isfinite(block.projectTimeMusic)) {
         info.ppqPos = block.projectTimeMusic + quarterNotesMoved;

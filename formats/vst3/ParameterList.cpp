@@ -13,17 +13,9 @@ namespace vst3 {
 
 namespace {
 
-// Hosts give larger text buffers than the interface's limits; so do we.
-constexpr int kTextSize = 256;
 constexpr int32 kControllerSteps = 127;
 constexpr int32 kBendSteps = 16383;
 constexpr ParamValue kBendCentre = 8192.0 / kBendSteps;
-
-std::string textOf(const EngineInstance& engine, VstInt32 opcode, VstInt32 index) {
-    char text[kTextSize] = {};
-    engine.dispatch(opcode, index, 0, text);
-    return text;
-}
 
 ParameterInfo record(ParamID id, const std::string& title, const std::string& units,
                      int32 stepCount, ParamValue defaultValue, int32 flags) {
@@ -46,16 +38,14 @@ ParamValue unitRange(ParamValue value) {
 }  // namespace
 
 ParameterList::ParameterList(const EngineInstance& engine) {
+    face.describe(engine);
     for (int i = 0; i < kParamCount; ++i) {
-        choices.push_back(choiceNames(i));
-        const std::vector<ParamChoice>& named = choices.back();
-        float defaultValue = kParamTable[i].defaultValue;
+        const ParameterFace::Parameter& parameter = face[i];
         // A host shows a choice only at one of its values: the default is the one the engine plays.
-        if (!named.empty()) defaultValue = named[choiceAt(named, defaultValue)].value;
-        const int32 flags =
-            ParameterInfo::kCanAutomate | (named.empty() ? 0 : ParameterInfo::kIsList);
-        infos.push_back(record(static_cast<ParamID>(i), textOf(engine, effGetParamName, i),
-                               textOf(engine, effGetParamLabel, i),
+        const float defaultValue = face.playedChoice(i, parameter.defaultValue);
+        const int32 flags = ParameterInfo::kCanAutomate |
+                            (parameter.choices.empty() ? 0 : ParameterInfo::kIsList);
+        infos.push_back(record(static_cast<ParamID>(i), parameter.name, parameter.units,
                                stepCount(static_cast<ParamID>(i)), defaultValue, flags));
     }
     infos.push_back(record(
@@ -77,7 +67,7 @@ bool ParameterList::info(int32 index, ParameterInfo& out) const {
 
 const std::vector<ParamChoice>& ParameterList::choicesOf(ParamID id) const {
     static const std::vector<ParamChoice> none;
-    return isEngineParam(id) && id < choices.size() ? choices[id] : none;
+    return isEngineParam(id) ? face[static_cast<int>(id)].choices : none;
 }
 
 int32 ParameterList::stepCount(ParamID id) const {
@@ -97,8 +87,7 @@ ParamValue ParameterList::toPlain(ParamID id, ParamValue normalized) const {
     if (steps == 0) return value;
     if (id == kProgramParamId) return *programAt(value);
     if (controllerOf(id)) return std::round(value * steps);
-    const float scaled = static_cast<float>(value) * static_cast<float>(steps);
-    return std::min<ParamValue>(std::trunc(scaled), steps);
+    return ParameterFace::positionAt(static_cast<float>(value), steps);
 }
 
 ParamValue ParameterList::toNormalized(ParamID id, ParamValue plain) const {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/ParamChoices.h"
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
+#include "formats/common/ParameterFace.h"
 #include "formats/vst3/interfaces/EditController.h"
 
 namespace vst3 {
@@ -17,6 +18,8 @@ public:
     // Names and labels from the engine, steps from its table, positions from its choice names.
     explicit ParameterList(const EngineInstance& engine);
 
+    // The engine's parameters, their names, choices and texts.
+    const ParameterFace& engineParameters() const { return face; }
     bool info(int32 index, ParameterInfo& info) const;
     // The named positions of an engine parameter, in rising order; empty for any other id.
     const std::vector<ParamChoice>& choicesOf(ParamID id) const;
@@ -26,8 +29,8 @@ public:
     ParamValue toNormalized(ParamID id, ParamValue plain) const;
 
 private:
-    std::vector<ParameterInfo> infos;               // in list order
-    std::vector<std::vector<ParamChoice>> choices;  // per engine parameter
+    ParameterFace face;
+    std::vector<ParameterInfo> infos;  // in list order
 };
 
 }  // namespace vst3

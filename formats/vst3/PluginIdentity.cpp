@@ -3,17 +3,13 @@
 
 #include <optional>
 
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
 
 namespace vst3 {
 
 namespace {
 
 constexpr int kTextSize = 256;
-
-VstIntPtr versionOnly(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-    return opcode == audioMasterVersion ? kHostVersion : 0;
-}
 
 std::string textOf(const EngineInstance& engine, VstInt32 opcode) {
     char text[kTextSize] = {};
@@ -22,7 +18,7 @@ std::string textOf(const EngineInstance& engine, VstInt32 opcode) {
 }
 
 std::optional<PluginIdentity> askEngine() {
-    const std::unique_ptr<EngineInstance> engine = createEngineInstance(versionOnly, nullptr);
+    const std::unique_ptr<EngineInstance> engine = createEngineInstance(nullptr);
     if (!engine) return std::nullopt;
     // The release's version, as the other formats and the marlune command give it; the VST 2.4
     // vendor version stays the engine's own.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/SynthCore.h"
+#include "formats/common/StateFraming.h"
 
 namespace vst3 {
 
@@ -16,22 +17,15 @@ using Transfer = tresult (PLUGIN_API IBStream::*)(void*, int32, int32*);
 
 bool transferAll(IBStream* stream, Transfer transfer, const void* buffer, std::uint32_t size) {
     auto* bytes = static_cast<std::uint8_t*>(const_cast<void*>(buffer));
-    std::uint32_t done = 0;
-    while (done < size) {
+    return stateFraming::moveAll(bytes, size, [&](std::uint8_t* at, std::uint64_t wanted) {
         int32 moved = 0;
-        const auto wanted = static_cast<int32>(size - done);
-        if ((stream->*transfer)(bytes + done, wanted, &moved) != kResultOk || moved <= 0 ||
-            moved > wanted)
-            return false;
-        done += static_cast<std::uint32_t>(moved);
-    }
-    return true;
+        if ((stream->*transfer)(at, static_cast<int32>(wanted), &moved) != kResultOk) return -1;
+        return static_cast<int>(moved);
+    });
 }
 
 std::uint32_t wordAt(const std::array<std::uint8_t, 4 * kHeaderWords>& header, std::size_t word) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{header[4 * word + i]} << (8 * i);
-    return value;
+    return stateFraming::wordAt(header.data() + 4 * word);
 }
 
 }  // namespace
@@ -70,9 +64,7 @@ bool ProgramState::write(IBStream* stream) const {
     const std::uint32_t words[kHeaderWords] = {kVersion, static_cast<std::uint32_t>(program),
                                                static_cast<std::uint32_t>(chunk.size())};
     std::array<std::uint8_t, 4 * kHeaderWords> header{};
-    for (std::size_t w = 0; w < kHeaderWords; ++w)
-        for (std::size_t i = 0; i < 4; ++i)
-            header[4 * w + i] = static_cast<std::uint8_t>(words[w] >> (8 * i));
+    for (std::size_t w = 0; w < kHeaderWords; ++w) stateFraming::putWord(header.data() + 4 * w, words[w]);
     return transferAll(stream, &IBStream::write, header.data(), header.size()) &&
            transferAll(stream, &IBStream::write, chunk.data(),
                        static_cast<std::uint32_t>(chunk.size()));

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 #include "formats/vst3/interfaces/Stream.h"
 
 namespace vst3 {

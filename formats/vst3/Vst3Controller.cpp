@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string_view>
 
-#include "engine/ParamDisplay.h"
-#include "formats/vst3/EditorWindowHandle.h"
+#include "formats/common/EditorWindow.h"
 #include "formats/vst3/ProgramState.h"
 #include "formats/vst3/Utf16Text.h"
 #include "formats/vst3/Vst3View.h"
@@ -20,15 +18,6 @@ namespace vst3 {
 namespace {
 
 constexpr int kTextSize = 256;
-
-// The number a whole text reads as; none for anything else.
-std::optional<double> numberIn(const std::string& text) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(number)) return std::nullopt;
-    return number;
-}
 
 // A MIDI parameter's place among the stored values: pitch bend after the 128 controllers.
 std::size_t midiSlot(int controller) {
@@ -43,7 +32,7 @@ Vst3Controller::~Vst3Controller() {
 
 tresult PLUGIN_API Vst3Controller::initialize(FUnknown*) {
     if (engine) return kResultOk;
-    engine = createEngineInstance(hostCallback, this);
+    engine = createEngineInstance(this);
     if (!engine) return kInternalError;
     parameters = std::make_unique<ParameterList>(*engine);
     for (int slot = 0; slot < kMidiParamCount; ++slot) {
@@ -87,9 +76,7 @@ tresult PLUGIN_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue 
         std::isnan(valueNormalized) ? 0.0 : std::clamp(valueNormalized, 0.0, 1.0);
     std::string text;
     if (isEngineParam(id)) {
-        const std::vector<ParamChoice>& choices = parameters->choicesOf(id);
-        text = choices.empty() ? displayText(static_cast<VstInt32>(id), static_cast<float>(value))
-                               : choices[choiceAt(choices, static_cast<float>(value))].label;
+        text = parameters->engineParameters().text(static_cast<int>(id), static_cast<float>(value));
     } else if (id == kProgramParamId) {
         text = programName(*programAt(value));
     } else if (controllerOf(id)) {
@@ -106,12 +93,13 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, TChar* stri
     if (!engine) return kNotInitialized;
     if (!string) return kInvalidArgument;
     const std::string text = fromUtf16(string);
+    const ParameterFace& face = parameters->engineParameters();
     if (isEngineParam(id)) {
-        for (const ParamChoice& choice : parameters->choicesOf(id))
-            if (choice.label == text) {
-                valueNormalized = choice.value;
-                return kResultOk;
-            }
+        if (const std::optional<float> choice =
+                face.choiceNamed(static_cast<int>(id), text, ParameterFace::Reading::Exact)) {
+            valueNormalized = *choice;
+            return kResultOk;
+        }
     } else if (id == kProgramParamId) {
         for (int program = 0; program < kProgramCount; ++program)
             if (programName(program) == text) {
@@ -123,7 +111,7 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, TChar* stri
         return kInvalidArgument;
     }
     // The engine shows its values as numbers in 0..1, a controller's as its data value.
-    const std::optional<double> number = numberIn(text);
+    const std::optional<double> number = ParameterFace::numberIn(text, ParameterFace::Reading::Exact);
     if (!number) return kResultFalse;
     if (controllerOf(id)) {
         valueNormalized = parameters->toNormalized(id, *number);
@@ -131,7 +119,7 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, TChar* stri
     }
     if (*number < 0.0 || *number > 1.0) return kResultFalse;
     // Back to a value the engine keeps and shows as that number.
-    valueNormalized = paramValueShowing(*number, kParamTable[id].steps);
+    valueNormalized = ParameterFace::valueShowing(static_cast<int>(id), *number);
     return kResultOk;
 }
 
@@ -283,29 +271,25 @@ std::string Vst3Controller::programName(int program) const {
     return text;
 }
 
-std::string Vst3Controller::displayText(VstInt32 index, float value) const {
-    const float held = engine->getParameter(index);
-    engine->setParameter(index, value);
-    char text[kTextSize] = {};
-    engine->dispatch(effGetParamDisplay, index, 0, text);
-    engine->setParameter(index, held);
-    return text;
+IComponentHandler* Vst3Controller::handlerFor(VstInt32 index) const {
+    return engine && index >= 0 && index < kParamCount ? handler : nullptr;
 }
 
-VstIntPtr Vst3Controller::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
-                                       void*, float) {
-    if (opcode == audioMasterVersion) return kHostVersion;
-    auto* self = effect ? static_cast<Vst3Controller*>(effect->user) : nullptr;
-    if (!self || !self->engine || !self->handler || index < 0 || index >= kParamCount) return 0;
-    const auto id = static_cast<ParamID>(index);
-    switch (opcode) {
-    case audioMasterBeginEdit: return self->handler->beginEdit(id) == kResultOk;
-    case audioMasterAutomate:
-        // The value the editor's engine now holds, stepped as the component's engine steps it.
-        return self->handler->performEdit(id, self->engine->getParameter(index)) == kResultOk;
-    case audioMasterEndEdit: return self->handler->endEdit(id) == kResultOk;
-    default: return 0;
-    }
+VstIntPtr Vst3Controller::editBegun(VstInt32 index) {
+    IComponentHandler* host = handlerFor(index);
+    return host && host->beginEdit(static_cast<ParamID>(index)) == kResultOk;
+}
+
+VstIntPtr Vst3Controller::automated(VstInt32 index, float) {
+    IComponentHandler* host = handlerFor(index);
+    // The value the editor's engine now holds, stepped as the component's engine steps it.
+    return host && host->performEdit(static_cast<ParamID>(index), engine->getParameter(index)) ==
+                       kResultOk;
+}
+
+VstIntPtr Vst3Controller::editEnded(VstInt32 index) {
+    IComponentHandler* host = handlerFor(index);
+    return host && host->endEdit(static_cast<ParamID>(index)) == kResultOk;
 }
 
 }  // namespace vst3

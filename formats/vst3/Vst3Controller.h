@@ -7,7 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
+#include "formats/common/HostCallback.h"
 #include "formats/vst3/ComObject.h"
 #include "formats/vst3/ParameterIds.h"
 #include "formats/vst3/ParameterList.h"
@@ -19,7 +20,8 @@
 namespace vst3 {
 
 class Vst3Controller final
-    : public ComObject<IEditController, IMidiMapping, IUnitInfo, SilentConnectionPoint> {
+    : public ComObject<IEditController, IMidiMapping, IUnitInfo, SilentConnectionPoint>,
+      private HostCallback {
 public:
     static constexpr ProgramListID kFactoryProgramListId = 1;
 
@@ -85,11 +87,13 @@ public:
 private:
     ~Vst3Controller() override;
 
-    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                  void* ptr, float opt);
+    // The editor's edits, told to the host's handler.
+    VstIntPtr automated(VstInt32 index, float value) override;
+    VstIntPtr editBegun(VstInt32 index) override;
+    VstIntPtr editEnded(VstInt32 index) override;
+    // The handler, while there is one and the engine's parameter `index` exists.
+    IComponentHandler* handlerFor(VstInt32 index) const;
     std::string programName(int program) const;
-    // The engine's display of `value`, which it shows only for the value a parameter holds.
-    std::string displayText(VstInt32 index, float value) const;
 
     std::unique_ptr<EngineInstance> engine;
     std::unique_ptr<ParameterList> parameters;

@@ -24,7 +24,8 @@ bool isBus(MediaType type, BusDirection dir, int32 index) {
 
 tresult PLUGIN_API Vst3Processor::initialize(FUnknown*) {
     if (engine) return kResultOk;
-    engine = createEngineInstance(hostCallback, this);
+    if (!block.prepare()) return kOutOfMemory;
+    engine = createEngineInstance(this);
     if (!engine) return kInternalError;
     engine->dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     engine->dispatch(effSetBlockSize, 0, maxBlockSize);
@@ -152,20 +153,6 @@ uint32 PLUGIN_API Vst3Processor::getTailSamples() {
 uint32 PLUGIN_API Vst3Processor::getProcessContextRequirements() {
     return kNeedProjectTimeMusic | kNeedBarPositionMusic | kNeedCycleMusic | kNeedTempo |
            kNeedTimeSignature | kNeedTransportState;
-}
-
-VstIntPtr Vst3Processor::hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr,
-                                      void*, float) {
-    if (opcode == audioMasterVersion) return kHostVersion;
-    auto* self = effect ? static_cast<Vst3Processor*>(effect->user) : nullptr;
-    if (!self) return 0;
-    switch (opcode) {
-    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(self->block.timeInfo());
-    case audioMasterAutomate: self->block.engineAutomated(index); return 1;
-    case audioMasterGetSampleRate: return static_cast<VstIntPtr>(self->sampleRate);
-    case audioMasterGetBlockSize: return self->maxBlockSize;
-    default: return 0;
-    }
 }
 
 }  // namespace vst3

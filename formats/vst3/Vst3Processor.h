@@ -5,21 +5,21 @@
 
 #include <memory>
 
-#include "formats/lv2/EngineEntry.h"
+#include "formats/common/EngineEntry.h"
+#include "formats/common/EngineLatency.h"
+#include "formats/common/HostCallback.h"
 #include "formats/vst3/BlockProcessor.h"
 #include "formats/vst3/ComObject.h"
 #include "formats/vst3/SilentConnectionPoint.h"
 #include "formats/vst3/interfaces/AudioProcessor.h"
-#include "vocoder/MoVocoder.h"
 
 namespace vst3 {
 
 class Vst3Processor final : public ComObject<IComponent, IAudioProcessor,
-                                             IProcessContextRequirements, SilentConnectionPoint> {
+                                             IProcessContextRequirements, SilentConnectionPoint>,
+                           private HostCallback {
 public:
-    // The vocoded signal leaves one vocoder frame after it came in: a count of samples, the
-    // same at every rate.
-    static constexpr uint32 kLatencySamples = MoVocoder::kFrameSize;
+    static constexpr uint32 kLatencySamples = kEngineLatencyFrames;
 
     Vst3Processor() = default;
 
@@ -62,8 +62,13 @@ private:
     static constexpr double kDefaultSampleRate = 44100.0;
     static constexpr int32 kDefaultBlockSize = 1024;
 
-    static VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                  void* ptr, float opt);
+    const VstTimeInfo* timeNow() override { return block.timeInfo(); }
+    VstIntPtr automated(VstInt32 index, float) override {
+        block.engineAutomated(index);
+        return 1;
+    }
+    VstIntPtr rateNow() override { return static_cast<VstIntPtr>(sampleRate); }
+    VstIntPtr blockSizeNow() override { return maxBlockSize; }
 
     std::unique_ptr<EngineInstance> engine;
     BlockProcessor block;

@@ -1,5 +1,5 @@
 // Each slot's pointer is set once; adding an event only fills its slot.
-#include "formats/lv2/FixedEventList.h"
+#include "formats/common/FixedEventList.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
 // Open on taking over, close on letting go, as hosts bracket an instance's life.
-#include "formats/lv2/EngineInstance.h"
+#include "formats/common/EngineInstance.h"
 
-EngineInstance::EngineInstance(AEffect* effect, void* user) : instance(effect) {
-    instance->user = user;
+EngineInstance::EngineInstance(AEffect* effect, HostCallback* host) : instance(effect) {
+    instance->user = host;
     dispatch(effOpen);
 }
 

@@ -2,16 +2,15 @@
 // so deleted) with this object.
 #pragma once
 
+#include "formats/common/HostCallback.h"
 #include "platform/vst/AEffect.h"
-
-// What our LV2 modules answer the engine's audioMasterVersion: a VST 2.4 host.
-constexpr VstIntPtr kHostVersion = 2400;
 
 class EngineInstance {
 public:
-    // Takes the instance over and opens it; the host callback finds `user` in effect->user
-    // (calls made while the instance was being built came with no user yet).
-    EngineInstance(AEffect* effect, void* user);
+    // Takes the instance over and opens it; HostCallback::answer finds `host` in effect->user
+    // (calls made while the instance was being built came with no host yet; a null host answers
+    // only the version).
+    EngineInstance(AEffect* effect, HostCallback* host);
     ~EngineInstance();
 
     EngineInstance(const EngineInstance&) = delete;

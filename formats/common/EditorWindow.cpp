@@ -1,10 +1,9 @@
 // Found through the editor's frame, whose platform window is the system's own when it could
 // be made.
-#include "formats/vst3/EditorWindowHandle.h"
+#include "formats/common/EditorWindow.h"
 
 #include <cstdint>
 
-#include "platform/gui/CFrame.h"
 #include "platform/vst/AEffGUIEditor.h"
 #include "platform/vst/AudioEffect.h"
 #ifdef _WIN32
@@ -15,18 +14,20 @@ using SystemWindow = Win32Window;
 using SystemWindow = X11Window;
 #endif
 
-namespace vst3 {
-
 namespace {
 
 SystemWindow* systemWindowOf(const EngineInstance& engine) {
-    auto* effect = static_cast<AudioEffect*>(engine.effect()->object);
-    auto* editor = dynamic_cast<AEffGUIEditor*>(effect->getEditor());
-    CFrame* frame = editor ? editor->getFrame() : nullptr;
+    CFrame* frame = editorFrameOf(engine);
     return frame ? dynamic_cast<SystemWindow*>(frame->getPlatformWindow()) : nullptr;
 }
 
 }  // namespace
+
+CFrame* editorFrameOf(const EngineInstance& engine) {
+    auto* effect = static_cast<AudioEffect*>(engine.effect()->object);
+    auto* editor = dynamic_cast<AEffGUIEditor*>(effect->getEditor());
+    return editor ? editor->getFrame() : nullptr;
+}
 
 void* editorWindowOf(const EngineInstance& engine) {
     SystemWindow* window = systemWindowOf(engine);
@@ -47,5 +48,3 @@ int editorConnectionOf(const EngineInstance& engine) {
     return window ? window->connectionFd() : -1;
 #endif
 }
-
-}  // namespace vst3

@@ -1,21 +1,18 @@
 // The 68 parameters as CLAP shows them. A parameter whose positions the engine names or steps
 // (buttons, switches, the tunings, the bend range, "Mod", "Bands") is stepped over its positions
 // 0..n-1, and the switches and buttons are lists of names; every other parameter keeps the engine's
-// own 0..1. Values cross between the two scales here, and so do texts.
+// own 0..1. Values cross between the two scales here; the names and texts are the shared face's.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-#include "engine/ParamChoices.h"
 #include "engine/ParamDef.h"
 #include "formats/clap/abi/Params.h"
+#include "formats/common/ParameterFace.h"
 
-class EngineInstance;
-
-class ParameterFace {
+class ClapParameters {
 public:
     // The names as the engine reports them; allocates, so at init only.
     void describe(const EngineInstance& engine);
@@ -33,13 +30,7 @@ public:
     bool textToValue(clap_id id, const char* text, double& value) const;
 
 private:
-    struct Entry {
-        char name[CLAP_NAME_SIZE] = {};
-        std::uint32_t flags = 0;
-        int lastPosition = 0;  // 0: continuous, 0..1
-        std::vector<ParamChoice> choices;
-        float defaultValue = 0;
-    };
-
-    std::array<Entry, kParamCount> entries;
+    ParameterFace face;
+    std::array<std::uint32_t, kParamCount> flags{};
+    std::array<int, kParamCount> lastPositions{};  // 0: continuous, 0..1
 };

@@ -1,0 +1,45 @@
+// The silence is laid anew for every piece, so nothing the engine leaves in it carries over.
+#include "formats/common/StretchRunner.h"
+
+#include <algorithm>
+#include <new>
+
+bool StretchRunner::reserve(std::int32_t frames) {
+    const std::int32_t length = std::max<std::int32_t>(frames, 0);
+    try {
+        scratch.assign(3 * static_cast<std::size_t>(length), 0.0f);
+    } catch (const std::bad_alloc&) {
+        scratchLength = 0;
+        return false;
+    }
+    scratchLength = length;
+    return true;
+}
+
+bool StretchRunner::connect(const float* const inputs[2], float* const outputs[2]) {
+    substituted = false;
+    for (int c = 0; c < 2; ++c) {
+        hostInputs[c] = inputs[c];
+        hostOutputs[c] = outputs[c];
+        substituted = substituted || !inputs[c] || !outputs[c];
+    }
+    return !substituted;
+}
+
+void StretchRunner::run(const EngineInstance& engine, VstEvents* events, std::int32_t from,
+                        std::int32_t to) {
+    const std::int32_t frames = to - from;
+    float* silence = scratch.data();
+    if (substituted) std::fill_n(silence, frames, 0.0f);
+    // The engine only reads its inputs, so a host's const buffers may be passed.
+    float* inputs[2];
+    float* outputs[2];
+    for (int c = 0; c < 2; ++c) {
+        inputs[c] = hostInputs[c] ? const_cast<float*>(hostInputs[c]) + from : silence;
+        outputs[c] = hostOutputs[c] ? hostOutputs[c] + from
+                                    : scratch.data() + (1 + c) * static_cast<std::size_t>(scratchLength);
+    }
+    engine.dispatch(effProcessEvents, 0, 0, events);
+    AEffect* effect = engine.effect();
+    effect->processReplacing(effect, inputs, outputs, frames);
+}

@@ -1,0 +1,35 @@
+// A host block run through the engine one stretch at a time, each stretch as a VST host hands
+// over a block: its events to effProcessEvents, then its audio to processReplacing. A channel
+// the host does not give is silence in and a discard out, in scratch made off the audio path;
+// a stretch that needs it runs in pieces no longer than the scratch. Allocates nothing once
+// the scratch is made.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/common/EngineInstance.h"
+
+class StretchRunner {
+public:
+    // Room for `frames` frames of each missing channel; false when memory runs out.
+    bool reserve(std::int32_t frames);
+    std::int32_t scratchFrames() const { return scratchLength; }
+
+    // The block's stereo channels, any of them null; true when the host gave all four.
+    bool connect(const float* const inputs[2], float* const outputs[2]);
+    // The longest piece a stretch of `frames` may be run in.
+    std::int32_t pieceFrames(std::int32_t frames) const {
+        return substituted && scratchLength < frames ? scratchLength : frames;
+    }
+    // Frames from..to of the block, no longer than one piece.
+    void run(const EngineInstance& engine, VstEvents* events, std::int32_t from, std::int32_t to);
+
+private:
+    const float* hostInputs[2] = {};
+    float* hostOutputs[2] = {};
+    bool substituted = false;
+    // Silence, then the two discarded outputs, each scratchLength long.
+    std::vector<float> scratch;
+    std::int32_t scratchLength = 0;
+};

@@ -1,0 +1,130 @@
+// Stretches reach the engine as VST blocks: the host's channels at the stretch's first frame,
+// its events before its audio; a channel the host does not give is silence in, however the engine
+// left it, and a discard out, in pieces no longer than the scratch.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "formats/common/StretchRunner.h"
+
+namespace {
+
+// The engine as the runner sees it: each call recorded, each output filled with 1, each input
+// read and then scribbled over.
+struct StandInEngine {
+    struct Call {
+        bool events;      // effProcessEvents, else processReplacing
+        int frames = 0;
+        float* inputs[2] = {};
+        float* outputs[2] = {};
+        float inputSum = 0.0f;  // of both inputs, before the scribble
+    };
+    AEffect effect{};
+    std::vector<Call> calls;
+
+    StandInEngine() {
+        effect.object = this;
+        effect.dispatcher = [](AEffect* e, VstInt32 opcode, VstInt32, VstIntPtr, void*,
+                               float) -> VstIntPtr {
+            if (opcode == effProcessEvents) self(e).calls.push_back({true});
+            return 0;
+        };
+        effect.processReplacing = [](AEffect* e, float** in, float** out, VstInt32 frames) {
+            Call call{false, frames, {in[0], in[1]}, {out[0], out[1]}};
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < frames; ++i) call.inputSum += in[c][i];
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < frames; ++i) {
+                    in[c][i] = 5.0f;
+                    out[c][i] = 1.0f;
+                }
+            self(e).calls.push_back(call);
+        };
+    }
+    static StandInEngine& self(AEffect* e) { return *static_cast<StandInEngine*>(e->object); }
+};
+
+TEST(StretchRunner, RunsTheHostsChannelsFromTheStretchsFirstFrame) {
+    StandInEngine stand;
+    const EngineInstance engine(&stand.effect, nullptr);
+    std::array<float, 64> left{}, right{}, outLeft{}, outRight{};
+    const float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    StretchRunner runner;
+    EXPECT_TRUE(runner.connect(inputs, outputs));
+    EXPECT_EQ(runner.pieceFrames(64), 64);  // no scratch needed, none made
+    stand.calls.clear();
+    runner.run(engine, nullptr, 10, 30);
+    ASSERT_EQ(stand.calls.size(), 2u);
+    EXPECT_TRUE(stand.calls[0].events);
+    const StandInEngine::Call& audio = stand.calls[1];
+    EXPECT_FALSE(audio.events);
+    EXPECT_EQ(audio.frames, 20);
+    EXPECT_EQ(audio.inputs[0], left.data() + 10);
+    EXPECT_EQ(audio.inputs[1], right.data() + 10);
+    EXPECT_EQ(audio.outputs[0], outLeft.data() + 10);
+    EXPECT_EQ(audio.outputs[1], outRight.data() + 10);
+}
+
+TEST(StretchRunner, StandsInForMissingChannels) {
+    struct Case {
+        bool inputs[2];
+        bool outputs[2];
+    };
+    const Case cases[] = {{{false, true}, {true, true}},
+                          {{true, true}, {true, false}},
+                          {{false, false}, {false, false}}};
+    for (const Case& c : cases) {
+        StandInEngine stand;
+        const EngineInstance engine(&stand.effect, nullptr);
+        std::array<float, 40> hostIn[2]{}, hostOut[2]{};
+        const float* inputs[2];
+        float* outputs[2];
+        for (int ch = 0; ch < 2; ++ch) {
+            inputs[ch] = c.inputs[ch] ? hostIn[ch].data() : nullptr;
+            outputs[ch] = c.outputs[ch] ? hostOut[ch].data() : nullptr;
+        }
+        StretchRunner runner;
+        ASSERT_TRUE(runner.reserve(16));
+        EXPECT_FALSE(runner.connect(inputs, outputs));
+        EXPECT_EQ(runner.pieceFrames(40), 16);
+        EXPECT_EQ(runner.pieceFrames(9), 9);
+        stand.calls.clear();
+        // Two pieces, as a format cuts a stretch: the second finds silence again.
+        runner.run(engine, nullptr, 0, 16);
+        runner.run(engine, nullptr, 16, 32);
+        ASSERT_EQ(stand.calls.size(), 4u);
+        for (const int piece : {1, 3}) {
+            const StandInEngine::Call& audio = stand.calls[static_cast<std::size_t>(piece)];
+            EXPECT_EQ(audio.frames, 16);
+            EXPECT_EQ(audio.inputSum, 0.0f);
+            for (int ch = 0; ch < 2; ++ch) {
+                const float* hostStart = hostOut[ch].data() + (piece == 1 ? 0 : 16);
+                if (c.outputs[ch])
+                    EXPECT_EQ(audio.outputs[ch], hostStart);
+                else
+                    EXPECT_NE(audio.outputs[ch], audio.inputs[0]);  // never into the silence
+            }
+        }
+        // The host's outputs got every frame run, and nothing past them.
+        for (int ch = 0; ch < 2; ++ch) {
+            if (!c.outputs[ch]) continue;
+            for (int i = 0; i < 40; ++i) EXPECT_EQ(hostOut[ch][i], i < 32 ? 1.0f : 0.0f);
+        }
+    }
+}
+
+TEST(StretchRunner, HasNoScratchUntilItIsMade) {
+    StretchRunner runner;
+    const float* inputs[2] = {};
+    float* outputs[2] = {};
+    EXPECT_FALSE(runner.connect(inputs, outputs));
+    EXPECT_EQ(runner.scratchFrames(), 0);
+    EXPECT_EQ(runner.pieceFrames(100), 0);
+    ASSERT_TRUE(runner.reserve(8));
+    EXPECT_EQ(runner.scratchFrames(), 8);
+    EXPECT_EQ(runner.pieceFrames(100), 8);
+}
+
+}  // namespace
