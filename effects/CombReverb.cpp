@@ -15,6 +15,14 @@ constexpr double kDecaySpanSeconds = 3.9;
 constexpr double kShortestDecaySeconds = 0.1;
 constexpr double kDecayExponent = -3.0;  // -60 dB is 10^-3 in amplitude
 
+constexpr bool combsWithin(std::int32_t shortest, std::int32_t longest) {
+    for (const auto& delays : CombReverb::combDelay)
+        for (std::int32_t delay : delays)
+            if (delay < shortest || delay > longest) return false;
+    return true;
+}
+static_assert(combsWithin(CombReverb::kShortestComb, CombReverb::kLongestComb));
+
 }  // namespace
 
 CombReverb::CombReverb(float* storage) : bank{storage, storage + kBankFloats} {}
@@ -152,15 +160,8 @@ template <bool first>
     }
 }
 
-void CombReverb::process(float* left, float* right, int frames) {
-    if (reverbGain == 0.0f || decayTime == 0.0f) return;
-    if (frames < kFramesForBlocks) return processFrames(left, right, frames);
-    // Every comb is at least 601 long and a block at most 256: a block never reads what it
-    // writes, so each comb can take the whole block at once, straight through where neither
-    // position wraps (all but once in 2048 frames). The sums still add the combs in order,
-    // frame by frame.
-    alignas(16) float sums[2][kMaxFrames];
-    const std::int32_t write = (writePos + 1) & kSlotMask;
+void CombReverb::runPairsAnywhere(std::int32_t write, const float* left, const float* right,
+                                  float (&sums)[2][kMaxFrames], int frames) {
     // Where every comb reads, and which pairs meet a ring's end inside the block.
     std::int32_t read[2][kCombs];
     std::int32_t across[kCombs] = {};
@@ -177,6 +178,43 @@ void CombReverb::process(float* left, float* right, int frames) {
                                  right, sums, frames),
          ...);
     }(std::make_index_sequence<kCombs / 2>());
+}
+
+template <std::int32_t lap>
+[[gnu::always_inline]] inline void CombReverb::runUnwrappedPairs(std::int32_t write,
+                                                                 const float* left,
+                                                                 const float* right,
+                                                                 float (&sums)[2][kMaxFrames],
+                                                                 int frames) {
+    float* const writes[2] = {bank[0] + write, bank[1] + write};
+    [&]<std::size_t... pair>(std::index_sequence<pair...>) {
+        const auto tap = [&](int c, int j) {
+            float* const at = writes[c] + j * kSlots;
+            return CombTap{at + (lap - combDelay[c][j]), at, combGainLanes[c][j]};
+        };
+        (combPairsStretch<pair == 0>(tap(0, 2 * pair), tap(1, 2 * pair), tap(0, 2 * pair + 1),
+                                     tap(1, 2 * pair + 1), left, right, sums[0], sums[1], frames),
+         ...);
+    }(std::make_index_sequence<kCombs / 2>());
+}
+
+void CombReverb::process(float* left, float* right, int frames) {
+    if (reverbGain == 0.0f || decayTime == 0.0f) return;
+    if (frames < kFramesForBlocks) return processFrames(left, right, frames);
+    // Every comb is at least 601 long and a block at most 256: a block never reads what it
+    // writes, so each comb can take the whole block at once, straight through where neither
+    // position wraps (all but once in 2048 frames). The sums still add the combs in order,
+    // frame by frame.
+    alignas(16) float sums[2][kMaxFrames];
+    const std::int32_t write = (writePos + 1) & kSlotMask;
+    // Below the shortest comb's length or from the longest's on, no comb's read meets its ring's
+    // end in this block: every place follows from the write slot, and no pair asks.
+    if (write + frames <= kShortestComb)
+        runUnwrappedPairs<kSlots>(write, left, right, sums, frames);  // all read a lap behind
+    else if (write >= kLongestComb && write + frames <= kSlots)
+        runUnwrappedPairs<0>(write, left, right, sums, frames);
+    else
+        runPairsAnywhere(write, left, right, sums, frames);
     writePos = (writePos + frames) & kSlotMask;
 
     const Quad own(kEvenShare + reverbSpread), other(kEvenShare - reverbSpread);

@@ -22,6 +22,9 @@ public:
         {613, 653, 691, 751, 809, 853, 911, 953, 1009, 1051, 1109, 1153},
     };
 
+    static constexpr std::int32_t kShortestComb = 601;  // of both banks
+    static constexpr std::int32_t kLongestComb = 1153;
+
     // Zeroed storage of kStorageFloats, the left bank then the right, which the caller keeps.
     explicit CombReverb(float* storage);
 
@@ -49,6 +52,14 @@ private:
     void runCombPairs(int j, std::int32_t write, const std::int32_t (&read)[2][kCombs],
                       bool straight, const float* left, const float* right,
                       float (&sums)[2][kMaxFrames], int frames);
+    // Every pair over a block, wherever the rings' ends fall.
+    void runPairsAnywhere(std::int32_t write, const float* left, const float* right,
+                          float (&sums)[2][kMaxFrames], int frames);
+    // Every pair over a block that meets no ring's end, each comb reading lap - its length
+    // slots from where it writes (lap 0 or a whole ring): all places from the write slot alone.
+    template <std::int32_t lap>
+    void runUnwrappedPairs(std::int32_t write, const float* left, const float* right,
+                           float (&sums)[2][kMaxFrames], int frames);
     // The same where a ring's end falls inside the block (read: [bank][comb j, comb j + 1]).
     template <bool first>
     void runCombsAcrossTheEnd(int j, std::int32_t write, const std::int32_t (&read)[2][2],

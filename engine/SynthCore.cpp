@@ -182,9 +182,14 @@ VstInt32 SynthCore::processEvents(VstEvents* events) {
 
 void SynthCore::refreshTiming() {
     const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
+    // The tempo as before, at the rate as before: only the position moved.
     // A tempo outside the range a host can mean, or no number at all, cannot time anything:
     // treat it as no information, whatever tempo came before it.
-    if (time && time->tempo >= kLowestTempo && time->tempo <= kHighestTempo) {
+    if (time && time->tempo == timedTempo && sampleRateInt == timedRate) {
+        songPosition = static_cast<float>(time->ppqPos);
+    } else if (time && time->tempo >= kLowestTempo && time->tempo <= kHighestTempo) {
+        timedTempo = time->tempo;
+        timedRate = sampleRateInt;
         beatsPerTick.store(static_cast<float>(time->tempo) * kBeatsPerTickPerBpm,
                            std::memory_order_relaxed);
         const double wholeNote = std::trunc(static_cast<double>(sampleRateInt) *
@@ -193,6 +198,7 @@ void SynthCore::refreshTiming() {
         songPosition = static_cast<float>(time->ppqPos);
     } else {
         beatsPerTick.store(kBeatsPerTickWithoutTempo, std::memory_order_relaxed);
+        timedTempo = std::numeric_limits<double>::quiet_NaN();
         samplesPerWholeNote = samplesPerWholeNoteWithoutTempo();
         songPosition = 0.0f;
     }

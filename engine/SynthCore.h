@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -116,6 +117,9 @@ protected:
     std::atomic<float> beatsPerTick{kBeatsPerTickWithoutTempo};
     std::int32_t samplesPerWholeNote;
     float songPosition = 0;
+    // The tempo and rate the two above were worked out from; a NaN tempo matches none.
+    double timedTempo = std::numeric_limits<double>::quiet_NaN();
+    std::int32_t timedRate = 0;
     std::unique_ptr<VoiceAllocator> voiceAllocator;
     std::unique_ptr<ModuleRack> moduleRack;
     std::unique_ptr<MidiCcMap> ccMap;

@@ -125,24 +125,39 @@ TEST(CombReverb, OffPassesTheFramesAndKeepsTheCombs) {
 }
 
 // Short calls go frame by frame, longer ones comb by comb: the same bits either way, across the
-// ends of the rings.
+// ends of the rings. After a first call of its own length the blocks start (write slot 1 +
+// frames so far) where the reads stop or start wrapping: blocks of 4 after 4 end at the
+// shortest comb's length (597 + 4 = 601) and start at the longest's (1153), after 5 one past
+// the shortest (598 + 4), blocks of 16 after 15 one short of the longest (1152).
 TEST(CombReverb, FrameByFrameGivesTheBlockBits) {
-    ReverbRig byFrame, byBlock;
-    std::vector<float> left(5000), right(5000);
-    std::uint32_t noise = 9;
-    for (std::size_t f = 0; f < left.size(); ++f) {
-        noise = noise * 1664525u + 1013904223u;
-        left[f] = static_cast<float>(static_cast<std::int32_t>(noise)) * 4e-10f;
-        right[f] = 0.3f * left[f];
+    struct Calls {
+        int first;
+        int block;
+    };
+    for (const Calls calls : {Calls{250, 250}, Calls{4, 4}, Calls{5, 4}, Calls{15, 16}}) {
+        SCOPED_TRACE(testing::Message() << calls.first << " then blocks of " << calls.block);
+        ReverbRig byFrame, byBlock;
+        std::vector<float> left(5000), right(5000);
+        std::uint32_t noise = 9;
+        for (std::size_t f = 0; f < left.size(); ++f) {
+            noise = noise * 1664525u + 1013904223u;
+            left[f] = static_cast<float>(static_cast<std::int32_t>(noise)) * 4e-10f;
+            right[f] = 0.3f * left[f];
+        }
+        std::vector<float> blockLeft = left, blockRight = right;
+        const auto length = [&](std::size_t f, int most) {
+            return static_cast<int>(std::min<std::size_t>(most, left.size() - f));
+        };
+        for (std::size_t f = 0; f < left.size(); f += 3)
+            byFrame.reverb.process(left.data() + f, right.data() + f, length(f, 3));
+        for (std::size_t f = 0; f < blockLeft.size();) {
+            const int n = length(f, f == 0 ? calls.first : calls.block);
+            byBlock.reverb.process(blockLeft.data() + f, blockRight.data() + f, n);
+            f += static_cast<std::size_t>(n);
+        }
+        EXPECT_EQ(left, blockLeft);
+        EXPECT_EQ(right, blockRight);
     }
-    std::vector<float> blockLeft = left, blockRight = right;
-    for (std::size_t f = 0; f < left.size(); f += 3)
-        byFrame.reverb.process(left.data() + f, right.data() + f,
-                               static_cast<int>(std::min<std::size_t>(3, left.size() - f)));
-    for (std::size_t f = 0; f < blockLeft.size(); f += 250)
-        byBlock.reverb.process(blockLeft.data() + f, blockRight.data() + f, 250);
-    EXPECT_EQ(left, blockLeft);
-    EXPECT_EQ(right, blockRight);
 }
 
 }  // namespace

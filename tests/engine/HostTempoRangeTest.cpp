@@ -75,6 +75,39 @@ TEST_P(HostTempo, TimesTheEngineOnlyWithinTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, HostTempo, testing::ValuesIn(kTempos), caseName);
 
+// The tempo a host gives again after another one, after none or at a new rate: each block is
+// timed by what it was told, never by what an earlier block worked out.
+struct TempoStep {
+    double tempo;  // NaN: the host gives no time information
+    float sampleRate;
+    std::int32_t samplesPerWholeNote;  // trunc(rate * 240 / tempo), or 2 s without a tempo
+    float beatsPerTick;                // tempo / 30000
+};
+
+TEST(HostTempoSequence, EachBlockTakesTheTempoAndRateItIsGiven) {
+    const TempoStep steps[] = {
+        {90.0, 44100.0f, 117600, 0.003f},       {90.0, 44100.0f, 117600, 0.003f},
+        {147.0, 44100.0f, 72000, 0.0049f},      {90.0, 44100.0f, 117600, 0.003f},
+        {kNaN, 44100.0f, 88200, 0.004f},        {90.0, 44100.0f, 117600, 0.003f},
+        {90.0, 48000.0f, 128000, 0.003f},       {90.0, 44100.0f, 117600, 0.003f},
+        {kNaN, 48000.0f, 96000, 0.004f},        {90.0, 48000.0f, 128000, 0.003f},
+    };
+    TimedHost::reset(90.0, 2.0);
+    TestSynth synth(TimedHost::callback);
+    int index = 0;
+    for (const TempoStep& step : steps) {
+        TimedHost::hasTime = !std::isnan(step.tempo);
+        TimedHost::time.tempo = step.tempo;
+        TimedHost::time.ppqPos = index;
+        synth.setSampleRate(step.sampleRate);
+        synth.render(88);
+        EXPECT_EQ(synth.getSamplesPerWholeNote(), step.samplesPerWholeNote) << "step " << index;
+        EXPECT_FLOAT_EQ(synth.getBeatsPerTick(), step.beatsPerTick) << "step " << index;
+        EXPECT_EQ(synth.getSongPosition(), TimedHost::hasTime ? index : 0.0f) << "step " << index;
+        ++index;
+    }
+}
+
 // The instrument on its carrier program, every LFO parameter at its maximum (both synced at 8
 // cycles a beat, routed to all oscillators and the filter at full level), eight notes held under
 // a playing transport at this tempo, or without time information; a parameter change in the
