@@ -15,7 +15,9 @@ constexpr auto kPatience = std::chrono::seconds(20);
 // The longest a test keeps a server: the backstop if the test dies without stopping it.
 constexpr const char* kServerLifetime = "300";
 // How long the server waits on a client before it gives it up (its default is half a second): a
-// client of a machine busy with other work can take longer to open and to answer a period.
+// client of a machine busy with other work can take longer to open and to answer a period. The
+// server runs synchronously, so a period waits for every client rather than passing on silence
+// where one is late: the dummy driver keeps no real time that could be missed.
 constexpr const char* kClientTimeoutMs = "10000";
 
 void quiet(const char*) {}
@@ -33,7 +35,7 @@ JackServer::JackServer() : serverName(freshName()) {
     jack_set_info_function(quiet);
     server = std::make_unique<BackgroundRun>(
         "/usr/bin/timeout",
-        std::vector<std::string>{"-k", "5", kServerLifetime, "jackd", "-n", serverName, "-t",
+        std::vector<std::string>{"-k", "5", kServerLifetime, "jackd", "-n", serverName, "-S", "-t",
                                  kClientTimeoutMs, "-d", "dummy", "-r", std::to_string(kRate),
                                  "-p", std::to_string(kPeriod)});
     if (!server->started()) return;
