@@ -11,7 +11,9 @@
 #include "cli/X11HostWindow.h"
 #include "formats/clap/abi/Events.h"
 #include "formats/lv2/Lv2Uris.h"
+#include "formats/vst3/ParameterIds.h"
 #include "tests/formats/clap/ClapRig.h"
+#include "tests/formats/clap/ClapScene.h"
 #include "tests/formats/lv2/Lv2Rig.h"
 #include "tests/formats/lv2/UiModule.h"
 #include "tests/formats/vst3/Vst3Rig.h"
@@ -23,9 +25,12 @@ constexpr unsigned char kNoteOn = 0x90;
 
 constexpr int kEditorWidth = 720, kEditorHeight = 344;
 
+constexpr double kBeatsPerFrame = HeldChordRun::kTempo / 60.0 / PlayingInstance::kRate;
+
 class Vst2Instance final : public PlayingInstance {
 public:
-    explicit Vst2Instance(std::unique_ptr<HeldChordRun> chord) : run(std::move(chord)) {}
+    Vst2Instance(std::unique_ptr<HeldChordRun> chord, int frames)
+        : run(std::move(chord)), block(frames) {}
     ~Vst2Instance() override {
         if (window) run->plugin().closeEditor();
     }
@@ -37,31 +42,37 @@ public:
         window.reset();
         return false;
     }
-    void play(int blocks) override { run->play(static_cast<std::int64_t>(blocks) * kBlock); }
+    void play(int blocks) override { run->play(static_cast<std::int64_t>(blocks) * block); }
 
 private:
     std::unique_ptr<HeldChordRun> run;
+    int block;
     std::unique_ptr<X11HostWindow> window;
 };
 
 class ClapInstance final : public PlayingInstance {
 public:
-    explicit ClapInstance(const NoiseLoop& modulator) : noise(modulator) {
-        active = rig.ready() && rig.activate(kRate, kBlock);
+    ClapInstance(const NoiseLoop& modulator, const InstanceSetup& setup)
+        : noise(modulator), block(setup.block) {
+        active = rig.ready() && loadFactoryPreset(rig, setup.program) &&
+                 rig.activate(kRate, static_cast<std::uint32_t>(block));
         for (unsigned char key : kNotes)
             chord.add(noteEvent(CLAP_EVENT_NOTE_ON, 0, key, HeldChordRun::kVelocity / 127.0));
     }
     bool ready() const { return active; }
     void play(int blocks) override {
-        for (int b = 0; b < blocks; ++b, frame += kBlock) {
+        for (int b = 0; b < blocks; ++b, frame += block) {
             for (int c = 0; c < 2; ++c)
-                std::copy_n(noise.at(frame), kBlock, rig.input(c));
-            rig.process(kBlock, frame == 0 ? chord : none);
+                std::copy_n(noise.at(frame), block, rig.input(c));
+            const clap_event_transport_t transport = transportEvent(
+                0, HeldChordRun::kTempo, static_cast<double>(frame) * kBeatsPerFrame);
+            rig.process(static_cast<std::uint32_t>(block), frame == 0 ? chord : none, &transport);
         }
     }
 
 private:
     const NoiseLoop& noise;
+    int block;
     ClapRig rig;
     InputEvents chord, none;
     bool active = false;
@@ -70,46 +81,79 @@ private:
 
 class Vst3Instance final : public PlayingInstance {
 public:
-    explicit Vst3Instance(const NoiseLoop& modulator) : noise(modulator) {}
+    Vst3Instance(const NoiseLoop& modulator, const InstanceSetup& setup)
+        : noise(modulator), block(setup.block), program(setup.program) {}
     bool ready() const { return rig.ready(); }
     void play(int blocks) override {
-        for (int b = 0; b < blocks; ++b, frame += kBlock) {
-            if (frame == 0)
+        for (int b = 0; b < blocks; ++b, frame += block) {
+            if (frame == 0) {
+                rig.changes().add(vst3::kProgramParamId, 0, vst3::programValue(program));
                 for (unsigned char key : kNotes)
                     rig.events().add(EventList::noteOn(0, 0, key, HeldChordRun::kVelocity / 127.0f));
+            }
+            vst3::ProcessContext& context = rig.context.emplace();
+            context.state = vst3::ProcessContext::kPlaying | vst3::ProcessContext::kTempoValid |
+                            vst3::ProcessContext::kProjectTimeMusicValid;
+            context.sampleRate = kRate;
+            context.projectTimeSamples = frame;
+            context.projectTimeMusic = static_cast<double>(frame) * kBeatsPerFrame;
+            context.tempo = HeldChordRun::kTempo;
             const float* modulator[2] = {noise.at(frame), noise.at(frame)};
-            rig.run(kBlock, modulator);
+            rig.run(block, modulator);
         }
     }
 
 private:
     const NoiseLoop& noise;
+    int block;
+    int program;
     Vst3Rig rig;
     std::int64_t frame = 0;
 };
 
-// The rig feeds the plug-in silence: what it holds does not depend on the samples.
+// The tempo comes once, in the first block, as hosts send a position only when it changes; the
+// blocks after it have no events.
 class Lv2Instance : public PlayingInstance {
 public:
-    Lv2Instance() { rig.activate(); }
-    bool ready() const { return rig.ready(); }
+    Lv2Instance(const NoiseLoop& modulator, const InstanceSetup& setup)
+        : noise(modulator), block(setup.block) {
+        loaded = rig.loadPreset(setup.program);
+        rig.activate();
+    }
+    bool ready() const { return rig.ready() && loaded; }
     void play(int blocks) override {
-        std::vector<std::array<unsigned char, 3>> chord;
-        if (!struck)
-            for (unsigned char key : kNotes) chord.push_back({kNoteOn, key, HeldChordRun::kVelocity});
-        struck = true;
-        rig.runAtTempo(kBlock, HeldChordRun::kTempo, false, chord);
-        for (int b = 1; b < blocks; ++b) rig.runAtTempo(kBlock, HeldChordRun::kTempo, false);
+        for (int b = 0; b < blocks; ++b, frame += block) {
+            for (int c = 0; c < 2; ++c)
+                std::copy_n(noise.at(frame), block, rig.input(c));
+            if (frame == 0) {
+                std::vector<std::array<unsigned char, 3>> chord;
+                for (unsigned char key : kNotes)
+                    chord.push_back({kNoteOn, key, HeldChordRun::kVelocity});
+                rig.runAtTempo(block, HeldChordRun::kTempo, false, chord);
+            } else {
+                // The plug-in only reads the sequence: once empty, it stays so.
+                if (frame == block) {
+                    std::size_t next = 0;
+                    rig.forgeBlock(silence, frame, block, 0, next);
+                }
+                rig.run(block);
+            }
+        }
     }
 
 private:
+    const NoiseLoop& noise;
+    int block;
     Lv2Rig rig;
-    bool struck = false;
+    const RenderPlan silence;
+    bool loaded = false;
+    std::int64_t frame = 0;
 };
 
 class Lv2WindowInstance final : public Lv2Instance {
 public:
-    explicit Lv2WindowInstance(std::string& error) {
+    Lv2WindowInstance(const NoiseLoop& modulator, std::string& error)
+        : Lv2Instance(modulator, {}) {
         window = X11HostWindow::create(kEditorWidth, kEditorHeight, "Marlune bench", error);
         if (!window || !ui.ready()) return;
         const LV2_Feature parent{LV2_UI__parent, window->parentHandle()};
@@ -160,25 +204,27 @@ const std::vector<std::string>& instanceFormats() {
 }
 
 std::unique_ptr<PlayingInstance> makeInstance(const std::string& format, const NoiseLoop& noise,
-                                              std::string& error) {
+                                              std::string& error, const InstanceSetup& setup) {
     if (format == "vst2" || format == "vst2-window") {
-        std::unique_ptr<HeldChordRun> run =
-            HeldChordRun::start(MARLUNE_PLUGIN_PATH, {}, noise, error);
+        std::unique_ptr<HeldChordRun> run = HeldChordRun::start(
+            MARLUNE_PLUGIN_PATH, {.program = setup.program, .blockSize = setup.block}, noise,
+            error);
         if (!run) return nullptr;
-        auto instance = std::make_unique<Vst2Instance>(std::move(run));
+        auto instance = std::make_unique<Vst2Instance>(std::move(run), setup.block);
         if (format == "vst2-window" && !instance->openEditor(error)) return nullptr;
         return instance;
     }
     if (format == "clap")
-        return readyOrNone(std::make_unique<ClapInstance>(noise), "the CLAP plug-in did not start",
+        return readyOrNone(std::make_unique<ClapInstance>(noise, setup), "the CLAP plug-in did not start",
                            error);
     if (format == "vst3")
-        return readyOrNone(std::make_unique<Vst3Instance>(noise),
+        return readyOrNone(std::make_unique<Vst3Instance>(noise, setup),
                            "the VST3 processor or controller did not start", error);
     if (format == "lv2")
-        return readyOrNone(std::make_unique<Lv2Instance>(), "lilv made no instance", error);
+        return readyOrNone(std::make_unique<Lv2Instance>(noise, setup),
+                           "lilv made no instance, or no preset of that program", error);
     if (format == "lv2-window") {
-        auto instance = std::make_unique<Lv2WindowInstance>(error);
+        auto instance = std::make_unique<Lv2WindowInstance>(noise, error);
         if (!instance->ready() || !instance->shown()) {
             if (error.empty()) error = "the LV2 window did not open";
             return nullptr;

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr const char* kKernels = "marlune-kernels";
+constexpr const char* kFormats = "marlune-formats";
 
 // Spread over the bank, so a quick run still screens unlike programs.
 std::vector<int> screenedPrograms(int programs, int wanted) {
@@ -91,19 +92,22 @@ void BenchRun::benchMemory(BenchReport& report) const {
     report.addLines(child.output, "");
 }
 
-void BenchRun::benchKernels(BenchReport& report) const {
-    const std::filesystem::path kernels =
-        std::filesystem::path(options.marlunePath).parent_path() / kKernels;
+void BenchRun::benchBeside(const char* program, const std::string& figures,
+                           std::vector<std::string> arguments, BenchReport& report) const {
+    const std::filesystem::path path =
+        std::filesystem::path(options.marlunePath).parent_path() / program;
     std::error_code status;
-    if (!std::filesystem::exists(kernels, status))
-        return report.notMeasured("kernels", "", "not measured: no marlune-kernels beside marlune");
-    std::vector<std::string> arguments = {kernels.string()};
+    if (!std::filesystem::exists(path, status))
+        return report.notMeasured(figures, "",
+                                  std::string("not measured: no ") + program + " beside marlune");
+    arguments.insert(arguments.begin(), path.string());
     if (options.quick) arguments.push_back("--quick");
     const ChildRun child = runChild(arguments, ChildOutput::Capture);
     if (child.exitCode != 0)
-        return report.notMeasured("kernels", "", "not measured: " + child.error);
-    if (report.addLines(child.output, "from marlune-kernels") == 0)
-        report.notMeasured("kernels", "", "not measured: marlune-kernels printed no figure");
+        return report.notMeasured(figures, "", "not measured: " + child.error);
+    if (report.addLines(child.output, std::string("from ") + program) == 0)
+        report.notMeasured(figures, "",
+                           std::string("not measured: ") + program + " printed no figure");
 }
 
 bool BenchRun::run(std::ostream& out, std::ostream& progress, std::string& error) const {
@@ -144,7 +148,14 @@ bool BenchRun::run(std::ostream& out, std::ostream& progress, std::string& error
     instrument.run(report);
 
     stage("the kernels");
-    benchKernels(report);
+    benchBeside(kKernels, "kernels", {}, report);
+
+    stage("the formats");
+    std::vector<std::string> formatOptions;
+    if (options.quick && options.countInstructions) formatOptions.push_back("--callgrind");
+    if (options.secondsGiven) formatOptions.insert(formatOptions.end(),
+                                                   {"--seconds", std::to_string(options.seconds)});
+    benchBeside(kFormats, "formats", formatOptions, report);
 
     stage("memory");
     benchMemory(report);

@@ -1,9 +1,11 @@
 // What `marlune bench` runs, in one process and its children: the instrument through the binary
-// interface, the kernels, memory per instance, the peers and callgrind's count, then the report.
+// interface, the kernels, every format beside VST 2.4, memory per instance, the peers and
+// callgrind's count, then the report.
 #pragma once
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "bench/instrument/BenchReport.h"
 #include "bench/instrument/HeldChordRun.h"
@@ -48,7 +50,10 @@ private:
     };
 
     Lengths lengths() const;
-    void benchKernels(BenchReport& report) const;
+    // The figures of one of our programs beside marlune (marlune-kernels, marlune-formats), run
+    // with these arguments and --quick in a quick run; `figures` names them when there are none.
+    void benchBeside(const char* program, const std::string& figures,
+                     std::vector<std::string> arguments, BenchReport& report) const;
     void benchMemory(BenchReport& report) const;
 
     Options options;

@@ -26,21 +26,30 @@ std::optional<std::uint64_t> numberAfter(const std::string& text, const std::str
     return std::nullopt;
 }
 
-// Instructions per frame of one program in one block size, or why there is no count.
-struct FrameCount {
-    std::optional<double> perFrame;
-    std::string why;
-};
-
 FrameCount countPerFrame(const CallgrindSetup& setup, int program, int block,
                          const std::filesystem::path& folder) {
+    return callgrindPerFrame({setup.marlunePath, "bench", "--play", std::to_string(setup.seconds),
+                              "--program", std::to_string(program), "--block",
+                              std::to_string(block), "--plugin", setup.pluginPath},
+                             kCounted, folder);
+}
+
+std::string countText(const CallgrindSetup& setup, int program, int block) {
+    return "program " + std::to_string(program) + ", " + secondsText(setup.seconds) +
+           " at 44100 Hz in blocks of " + std::to_string(block);
+}
+
+}  // namespace
+
+FrameCount callgrindPerFrame(const std::vector<std::string>& command, const std::string& counted,
+                             const std::filesystem::path& folder) {
     const std::filesystem::path counts = folder / "callgrind.out", log = folder / "valgrind.log";
-    const ChildRun child = runChild(
-        {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + counts.string(),
-         "--log-file=" + log.string(), std::string("--toggle-collect=") + kCounted,
-         setup.marlunePath, "bench", "--play", std::to_string(setup.seconds), "--program",
-         std::to_string(program), "--block", std::to_string(block), "--plugin", setup.pluginPath},
-        ChildOutput::Capture);
+    std::vector<std::string> arguments = {"valgrind", "--tool=callgrind",
+                                          "--callgrind-out-file=" + counts.string(),
+                                          "--log-file=" + log.string(),
+                                          "--toggle-collect=" + counted};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const ChildRun child = runChild(arguments, ChildOutput::Capture);
     if (!child.started)
         return {std::nullopt, "not measured: valgrind is not installed (Debian's valgrind)"};
     if (child.exitCode != 0) return {std::nullopt, "not measured: " + child.error};
@@ -57,13 +66,6 @@ FrameCount countPerFrame(const CallgrindSetup& setup, int program, int block,
         return {std::nullopt, "not measured: callgrind's output does not read"};
     return {static_cast<double>(*total) / frames, ""};
 }
-
-std::string countText(const CallgrindSetup& setup, int program, int block) {
-    return "program " + std::to_string(program) + ", " + secondsText(setup.seconds) +
-           " at 44100 Hz in blocks of " + std::to_string(block);
-}
-
-}  // namespace
 
 std::optional<std::uint64_t> callgrindTotal(const std::string& text) {
     const std::optional<std::uint64_t> totals = numberAfter(text, "totals:");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/instrument/BenchReport.h"
 
@@ -19,6 +20,17 @@ struct CallgrindSetup {
     std::string pluginPath;
     double seconds = 2.0;  // of each count
 };
+
+// Instructions per output frame of a run, or why there is no count.
+struct FrameCount {
+    std::optional<double> perFrame;
+    std::string why;
+};
+
+// The command run under callgrind, counting only inside the functions `counted` names (a
+// callgrind pattern); the command prints "frames N" first, the frames it played. Works in folder.
+FrameCount callgrindPerFrame(const std::vector<std::string>& command, const std::string& counted,
+                             const std::filesystem::path& folder);
 
 // Adds callgrind.ir_per_frame (program 0 in blocks of 512) and callgrind.programP.blockB for each
 // program and block size above, or says why each is missing; works in folder.

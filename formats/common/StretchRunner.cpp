@@ -39,7 +39,25 @@ void StretchRunner::run(const EngineInstance& engine, VstEvents* events, std::in
         outputs[c] = hostOutputs[c] ? hostOutputs[c] + from
                                     : scratch.data() + (1 + c) * static_cast<std::size_t>(scratchLength);
     }
-    engine.dispatch(effProcessEvents, 0, 0, events);
+    dispatchEvents(engine, events, frames);
     AEffect* effect = engine.effect();
     effect->processReplacing(effect, inputs, outputs, frames);
+}
+
+void StretchRunner::handOver(const EngineInstance& engine, VstEvents* events) {
+    dispatchEvents(engine, events, 0);
+}
+
+void StretchRunner::dispatchEvents(const EngineInstance& engine, VstEvents* events,
+                                   std::int32_t frames) {
+    const VstInt32 count = events ? events->numEvents : 0;
+    if (count <= 0 && !engineHoldsEvents) return;
+    engine.dispatch(effProcessEvents, 0, 0, events);
+    // No audio (frames of 0 or less) dispatches nothing, and an event is due once the frames
+    // before it have run.
+    engineHoldsEvents = false;
+    for (VstInt32 i = 0; i < count && !engineHoldsEvents; ++i) {
+        const VstEvent* event = events->events[i];
+        engineHoldsEvents = event && (frames <= 0 || event->deltaFrames > frames);
+    }
 }

@@ -1,5 +1,7 @@
 // A host block run through the engine one stretch at a time, each stretch as a VST host hands
-// over a block: its events to effProcessEvents, then its audio to processReplacing. A channel
+// over a block: its events to effProcessEvents, then its audio to processReplacing. A stretch
+// without events skips effProcessEvents when the engine holds no event of an earlier one: with
+// its queue empty, the call would change nothing. A channel
 // the host does not give is silence in and a discard out, in scratch made off the audio path;
 // a stretch that needs it runs in pieces no longer than the scratch. Allocates nothing once
 // the scratch is made.
@@ -24,12 +26,21 @@ public:
     }
     // Frames from..to of the block, no longer than one piece.
     void run(const EngineInstance& engine, VstEvents* events, std::int32_t from, std::int32_t to);
+    // Events for the start of the next stretch, handed over with no audio after them.
+    void handOver(const EngineInstance& engine, VstEvents* events);
 
 private:
+    // The events to effProcessEvents, which first dispatches what the engine still holds;
+    // remembers whether it may hold some of these after `frames` more frames.
+    void dispatchEvents(const EngineInstance& engine, VstEvents* events, std::int32_t frames);
+
     const float* hostInputs[2] = {};
     float* hostOutputs[2] = {};
     bool substituted = false;
     // Silence, then the two discarded outputs, each scratchLength long.
     std::vector<float> scratch;
     std::int32_t scratchLength = 0;
+    // The engine dispatches a queued event once its frames have run: it keeps those beyond the
+    // audio that followed them for the next effProcessEvents.
+    bool engineHoldsEvents = false;
 };

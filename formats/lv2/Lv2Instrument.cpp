@@ -8,6 +8,7 @@
 #include <lv2/options/options.h>
 
 #include <bit>
+#include <cstring>
 
 #include "formats/lv2/FeatureData.h"
 #include "formats/lv2/Lv2Uris.h"
@@ -47,6 +48,7 @@ Lv2Instrument::Lv2Instrument(LV2_URID_Map& urids, double sampleRate)
 void Lv2Instrument::connect(std::uint32_t port, void* data) {
     if (lv2port::isParameter(port)) {
         controls[port] = static_cast<const float*>(data);
+        controlRowKnown = false;
         return;
     }
     switch (port) {
@@ -68,7 +70,21 @@ void Lv2Instrument::deactivate() {
     engine->dispatch(effMainsChanged, 0, 0);
 }
 
+void Lv2Instrument::findControlRow() {
+    controlRowKnown = true;
+    const auto base = reinterpret_cast<std::uintptr_t>(controls[0]);
+    controlRow = controls[0];
+    for (int i = 1; i < kParamCount && controlRow; ++i)
+        if (reinterpret_cast<std::uintptr_t>(controls[i]) != base + i * sizeof(float))
+            controlRow = nullptr;
+}
+
 void Lv2Instrument::applyControlPorts() {
+    if (!controlRowKnown) findControlRow();
+    // Bit for bit, as below: a run in which no port moved costs one compare of the row.
+    if (!portsFollowChunk && controlRow &&
+        std::memcmp(controlRow, lastControls, sizeof lastControls) == 0)
+        return;
     const bool adopt = portsFollowChunk;
     portsFollowChunk = false;
     for (int i = 0; i < kParamCount; ++i) {

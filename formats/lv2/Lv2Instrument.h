@@ -48,6 +48,9 @@ private:
     VstIntPtr rateNow() override { return static_cast<VstIntPtr>(rate); }
     VstIntPtr blockSizeNow() override { return blockSize; }
 
+    // Whether the host connected every control port in one row, one float after the other, as
+    // most hosts keep them.
+    void findControlRow();
     void applyControlPorts();
     // Frames from..to of this run as one VST block: its events, then its audio.
     void runStretch(std::uint32_t from, std::uint32_t to);
@@ -67,6 +70,10 @@ private:
     const float* controls[kParamCount] = {};
     // The port values the engine was last given: a port is passed on only when it moves.
     float lastControls[kParamCount] = {};
+    // The host's row of control ports, null when they are not one; found again after any port
+    // is connected anew.
+    const float* controlRow = nullptr;
+    bool controlRowKnown = false;
     // Set by a restored chunk: the next run takes the ports as they stand without passing them
     // on, so ports the host leaves where they were do not undo the chunk.
     bool portsFollowChunk = false;

@@ -41,7 +41,7 @@ void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, 
     if (frames == 0) {
         // No audio: the engine keeps the block's MIDI for the start of the next one.
         midi.fill(events, 0, 1);
-        engine->dispatch(effProcessEvents, 0, 0, events.list());
+        runner.handOver(*engine, events.list());
     }
     engine = nullptr;
     output = nullptr;

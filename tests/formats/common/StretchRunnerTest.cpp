@@ -1,11 +1,14 @@
 // Stretches reach the engine as VST blocks: the host's channels at the stretch's first frame,
-// its events before its audio; a channel the host does not give is silence in, however the engine
+// its events before its audio, and no effProcessEvents when there are none and the engine holds
+// none of an earlier stretch; a channel the host does not give is silence in, however the engine
 // left it, and a discard out, in pieces no longer than the scratch.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
+#include "formats/common/FixedEventList.h"
 #include "formats/common/StretchRunner.h"
 
 namespace {
@@ -56,9 +59,8 @@ TEST(StretchRunner, RunsTheHostsChannelsFromTheStretchsFirstFrame) {
     EXPECT_EQ(runner.pieceFrames(64), 64);  // no scratch needed, none made
     stand.calls.clear();
     runner.run(engine, nullptr, 10, 30);
-    ASSERT_EQ(stand.calls.size(), 2u);
-    EXPECT_TRUE(stand.calls[0].events);
-    const StandInEngine::Call& audio = stand.calls[1];
+    ASSERT_EQ(stand.calls.size(), 1u);
+    const StandInEngine::Call& audio = stand.calls[0];
     EXPECT_FALSE(audio.events);
     EXPECT_EQ(audio.frames, 20);
     EXPECT_EQ(audio.inputs[0], left.data() + 10);
@@ -94,13 +96,13 @@ TEST(StretchRunner, StandsInForMissingChannels) {
         // Two pieces, as a format cuts a stretch: the second finds silence again.
         runner.run(engine, nullptr, 0, 16);
         runner.run(engine, nullptr, 16, 32);
-        ASSERT_EQ(stand.calls.size(), 4u);
-        for (const int piece : {1, 3}) {
+        ASSERT_EQ(stand.calls.size(), 2u);
+        for (const int piece : {0, 1}) {
             const StandInEngine::Call& audio = stand.calls[static_cast<std::size_t>(piece)];
             EXPECT_EQ(audio.frames, 16);
             EXPECT_EQ(audio.inputSum, 0.0f);
             for (int ch = 0; ch < 2; ++ch) {
-                const float* hostStart = hostOut[ch].data() + (piece == 1 ? 0 : 16);
+                const float* hostStart = hostOut[ch].data() + (piece == 0 ? 0 : 16);
                 if (c.outputs[ch])
                     EXPECT_EQ(audio.outputs[ch], hostStart);
                 else
@@ -112,6 +114,44 @@ TEST(StretchRunner, StandsInForMissingChannels) {
             if (!c.outputs[ch]) continue;
             for (int i = 0; i < 40; ++i) EXPECT_EQ(hostOut[ch][i], i < 32 ? 1.0f : 0.0f);
         }
+    }
+}
+
+// The engine keeps an event whose frame its audio did not reach, and dispatches it first in the
+// next effProcessEvents: a stretch without events after it must still make that call, once.
+TEST(StretchRunner, HandsOverAnEmptyListOnlyWhileTheEngineHoldsEvents) {
+    struct Case {
+        std::vector<std::int32_t> offsets;  // of the first stretch's events
+        int frames;                         // of its audio: 0 hands the events over alone
+        bool held;
+    };
+    const Case cases[] = {
+        {{}, 16, false},     {{0}, 16, false},     {{15}, 16, false}, {{16}, 16, false},
+        {{17}, 16, true},    {{20, 3}, 16, true},  {{3, 20}, 16, true},
+        {{0}, 0, true},      {{}, 0, false},
+    };
+    for (const Case& c : cases) {
+        StandInEngine stand;
+        const EngineInstance engine(&stand.effect, nullptr);
+        std::array<float, 64> host[4]{};
+        const float* inputs[2] = {host[0].data(), host[1].data()};
+        float* outputs[2] = {host[2].data(), host[3].data()};
+        StretchRunner runner;
+        runner.connect(inputs, outputs);
+        FixedEventList events;
+        const std::uint8_t note[3] = {0x90, 60, 100};
+        for (std::int32_t offset : c.offsets) events.add(offset, note, 3);
+        if (c.frames == 0)
+            runner.handOver(engine, events.list());
+        else
+            runner.run(engine, events.list(), 0, c.frames);
+        const std::size_t first = stand.calls.size();
+        events.clear();
+        runner.run(engine, events.list(), 16, 32);
+        runner.run(engine, nullptr, 32, 48);
+        ASSERT_EQ(stand.calls.size(), first + (c.held ? 3u : 2u)) << c.offsets.size();
+        EXPECT_EQ(stand.calls[first].events, c.held);
+        EXPECT_FALSE(stand.calls.back().events);
     }
 }
 

@@ -110,6 +110,10 @@ Lv2Rig::~Lv2Rig() {
     lilv_instance_free(instance);
 }
 
+void Lv2Rig::connectControl(int index, float* value) {
+    lilv_instance_connect_port(instance, static_cast<std::uint32_t>(index), value);
+}
+
 void Lv2Rig::activate() {
     lilv_instance_activate(instance);
     active = true;

@@ -35,6 +35,10 @@ public:
 
     bool ready() const { return instance != nullptr; }
     float& control(int index) { return controls[static_cast<std::size_t>(index)]; }
+    // The control port connected to `value` instead of the rig's row of them.
+    void connectControl(int index, float* value);
+    // The modulator of the next run, left or right; silence unless written.
+    float* input(int channel) { return audio[channel].data(); }
     // The last run's output, left or right.
     const float* output(int channel) const { return audio[2 + channel].data(); }
     // What the instance last wrote to its latency port; -1 before it first ran.
