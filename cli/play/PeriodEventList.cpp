@@ -1,9 +1,8 @@
-// Each slot's pointer is set once; adding an event only fills its slot.
+// JACK hands over whole messages as they came in, with no running status: each is checked before
+// it goes into the list, which drops what does not fit.
 #include "cli/play/PeriodEventList.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
 
 namespace {
 
@@ -16,28 +15,17 @@ std::size_t messageLength(unsigned char status) {
 
 }  // namespace
 
-PeriodEventList::PeriodEventList() {
-    new (words) VstEvents{};
-    auto* pointers = reinterpret_cast<unsigned char*>(words) + kPointersOffset;
-    for (int i = 0; i < kCapacity; ++i) {
-        VstEvent* event = reinterpret_cast<VstEvent*>(&events[i]);
-        std::memcpy(pointers + static_cast<std::size_t>(i) * sizeof(VstEvent*), &event,
-                    sizeof(event));
-    }
-}
-
 void PeriodEventList::clear(std::uint32_t periodFrames) {
-    header()->numEvents = 0;
+    events.clear();
     frames = periodFrames;
     lastFrame = 0;
 }
 
 void PeriodEventList::add(std::uint32_t frame, const unsigned char* bytes, std::size_t size) {
-    VstEvents* list = header();
-    if (!bytes || size == 0 || list->numEvents == kCapacity || frames == 0) return;
+    if (!bytes || size == 0 || frames == 0) return;
     const unsigned char status = bytes[0];
-    // Below 0x80 a data byte without its status (JACK has no running status); from 0xF0 SysEx,
-    // system common and real-time messages, which the plug-in does not take.
+    // Below 0x80 a data byte without its status; from 0xF0 SysEx, system common and real-time
+    // messages, which the plug-in does not take.
     if (status < 0x80 || status >= 0xF0) return;
     const std::size_t length = messageLength(status);
     if (size < length) return;
@@ -45,10 +33,5 @@ void PeriodEventList::add(std::uint32_t frame, const unsigned char* bytes, std::
         if (bytes[i] & 0x80) return;
 
     lastFrame = std::clamp(frame, lastFrame, frames - 1);
-    VstMidiEvent& event = events[list->numEvents++];
-    event = VstMidiEvent{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = static_cast<VstInt32>(lastFrame);
-    for (std::size_t i = 0; i < length; ++i) event.midiData[i] = static_cast<char>(bytes[i]);
+    events.add(static_cast<std::int32_t>(lastFrame), bytes, length);
 }

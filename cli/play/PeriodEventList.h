@@ -1,22 +1,17 @@
-// The MIDI of one JACK period as effProcessEvents takes it, in storage made once: what a keyboard
-// or a sequencer sends is taken as channel messages at their frames, and everything else skipped
-// without reading past the bytes it came in.
+// The MIDI of one JACK period as effProcessEvents takes it: what a keyboard or a sequencer sends
+// is checked and taken as channel messages at their frames, and everything else skipped without
+// reading past the bytes it came in.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/vst/AEffect.h"
+#include "host/FixedVstEvents.h"
 
 class PeriodEventList {
 public:
     // Far more than a player sends in a period; the rest of a crowded period is dropped.
     static constexpr int kCapacity = 1024;
-
-    PeriodEventList();
-
-    PeriodEventList(const PeriodEventList&) = delete;
-    PeriodEventList& operator=(const PeriodEventList&) = delete;
 
     // Starts a period of this many frames.
     void clear(std::uint32_t periodFrames);
@@ -26,22 +21,12 @@ public:
     // with the top bit set are skipped; bytes past the message are not read.
     void add(std::uint32_t frame, const unsigned char* bytes, std::size_t size);
 
-    int size() const { return header()->numEvents; }
+    int size() const { return events.size(); }
     const VstMidiEvent& operator[](int index) const { return events[index]; }
-    VstEvents* list() { return header(); }
+    VstEvents* list() { return events.list(); }
 
 private:
-    // The record declares two pointers and is followed by as many more as it holds.
-    static constexpr std::size_t kPointersOffset = offsetof(VstEvents, events);
-    static constexpr std::size_t kWords =
-        (kPointersOffset + kCapacity * sizeof(VstEvent*) + sizeof(VstIntPtr) - 1) /
-        sizeof(VstIntPtr);
-
-    VstEvents* header() { return reinterpret_cast<VstEvents*>(words); }
-    const VstEvents* header() const { return reinterpret_cast<const VstEvents*>(words); }
-
-    VstIntPtr words[kWords] = {};
-    VstMidiEvent events[kCapacity] = {};
+    FixedVstEvents<kCapacity> events;
     std::uint32_t frames = 0;
     std::uint32_t lastFrame = 0;
 };
