@@ -242,19 +242,6 @@ TEST(MarlunePlay, PlaysWhatTheOfflineRenderRendersToTheBit) {
     EXPECT_GT(peak, 0.05f);  // and it is no silence that matches
 }
 
-// A timebase master at 120 BPM in 4/4, standing at the first beat.
-void firstBeat(jack_transport_state_t, jack_nframes_t, jack_position_t* position, int, void*) {
-    position->valid = JackPositionBBT;
-    position->bar = 1;
-    position->beat = 1;
-    position->tick = 0;
-    position->bar_start_tick = 0.0;
-    position->beats_per_bar = 4.0f;
-    position->beat_type = 4.0f;
-    position->ticks_per_beat = 1920.0;
-    position->beats_per_minute = 120.0;
-}
-
 // Until so many periods have passed on the server; false when they do not come.
 bool periodsPass(jack_client_t* client, int periods) {
     const jack_nframes_t start = jack_frame_time(client);
@@ -272,11 +259,8 @@ bool periodsPass(jack_client_t* client, int periods) {
 TEST(MarlunePlay, GivesTheTimeOnlyWhileThereIsATimebaseMaster) {
     JackServer server;
     ASSERT_TRUE(server.running()) << server.log();
-    jack_client_t* master = server.openClient("master");
-    ASSERT_TRUE(master);
-    ASSERT_EQ(jack_set_timebase_callback(master, 0, firstBeat, nullptr), 0);
-    ASSERT_EQ(jack_activate(master), 0);
-    jack_transport_start(master);
+    TimebaseMaster master(server, 120.0);
+    ASSERT_TRUE(master.ready());
 
     const ScratchFolder folder;
     std::vector<std::string> environment = playEnvironment(server.name(), folder.path());
@@ -285,12 +269,11 @@ TEST(MarlunePlay, GivesTheTimeOnlyWhileThereIsATimebaseMaster) {
     MarluneRun play(MARLUNE_CLI, environment,
                     playArguments({"--no-connect", "--plugin", RENDER_PROBE_FIXTURE}));
     ASSERT_TRUE(play.waitForOutput(kReady)) << play.err();
-    ASSERT_TRUE(periodsPass(master, 20));
-    ASSERT_EQ(jack_release_timebase(master), 0);
-    ASSERT_TRUE(periodsPass(master, 20));
+    ASSERT_TRUE(periodsPass(master.jackClient(), 20));
+    ASSERT_TRUE(master.release());
+    ASSERT_TRUE(periodsPass(master.jackClient(), 20));
     play.signal(SIGTERM);
     EXPECT_EQ(play.wait(), kTerminated) << play.err();
-    jack_client_close(master);
 
     RenderProbeRun probe;
     std::istringstream lines(readTextFile(folder.path() / "probe.log"));

@@ -16,6 +16,9 @@ public:
     TimebaseMaster& operator=(const TimebaseMaster&) = delete;
 
     bool ready() const { return client != nullptr; }
+    // Gives up the timebase and stays in the server's periods: the transport has no master then.
+    bool release() { return jack_release_timebase(client) == 0; }
+    jack_client_t* jackClient() const { return client; }
 
 private:
     static void fill(jack_transport_state_t state, jack_nframes_t frames, jack_position_t* position,
