@@ -183,8 +183,6 @@ VstInt32 SynthCore::processEvents(VstEvents* events) {
 void SynthCore::refreshTiming() {
     const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
     // The tempo as before, at the rate as before: only the position moved.
-    // A tempo outside the range a host can mean, or no number at all, cannot time anything:
-    // treat it as no information, whatever tempo came before it.
     if (time && time->tempo == timedTempo && sampleRateInt == timedRate) {
         songPosition = static_cast<float>(time->ppqPos);
     } else if (time && time->tempo >= kLowestTempo && time->tempo <= kHighestTempo) {
@@ -197,6 +195,8 @@ void SynthCore::refreshTiming() {
         samplesPerWholeNote = static_cast<std::int32_t>(wholeNote);
         songPosition = static_cast<float>(time->ppqPos);
     } else {
+        // A tempo outside the range a host can mean, or no number at all, cannot time anything:
+        // treat it as no information, whatever tempo came before it.
         beatsPerTick.store(kBeatsPerTickWithoutTempo, std::memory_order_relaxed);
         timedTempo = std::numeric_limits<double>::quiet_NaN();
         samplesPerWholeNote = samplesPerWholeNoteWithoutTempo();
@@ -219,9 +219,13 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
         voiceAllocator->tick(n, tick);
         if (tick) controlCounter += controlPeriod;
         controlCounter -= n * kClockUnitsPerFrame;
-        framePosition += n;
-        while (!eventQueue.empty() && framePosition >= eventQueue.front().deltaFrames)
-            dispatchEvent(eventQueue.pop());
+        // Counted only while events wait (each handover starts it again at 0): a host that
+        // sends none for hours, or a wrapper that skips empty handovers, never overflows it.
+        if (!eventQueue.empty()) {
+            framePosition += n;
+            while (!eventQueue.empty() && framePosition >= eventQueue.front().deltaFrames)
+                dispatchEvent(eventQueue.pop());
+        }
         frames -= n;
     }
 }
