@@ -11,6 +11,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/X11HostWindow.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 344;
 constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kRest = std::chrono::milliseconds(200);
 
 struct Format {
     const char* name;
@@ -47,6 +49,25 @@ bool quiet(const std::vector<int>& fds) {
         if (poll(&ready, 1, 0) != 0) return false;
     }
     return true;
+}
+
+// The host's loop turns for the editor until its descriptors have rested a while. The server
+// answers in its own time, so what it says to the editor's last drawing may arrive after any
+// given turn; an editor that keeps drawing, or leaves a descriptor readable, never rests.
+bool settles(EditorUnderTest& editor) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + kPatience;
+    auto restingSince = Clock::now();
+    while (Clock::now() < deadline) {
+        editor.idle();
+        const auto now = Clock::now();
+        if (!quiet(editor.watched()))
+            restingSince = now;
+        else if (now - restingSince >= kRest)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 class HostileHost : public testing::TestWithParam<Format> {
@@ -123,7 +144,7 @@ TEST_P(HostileHost, DestroysItsWindowFirst) {
     window.reset();
     editor->idle();
     editor->idle();
-    EXPECT_TRUE(quiet(editor->watched()));
+    EXPECT_TRUE(settles(*editor));
     editor->close();
     EXPECT_TRUE(handlers.installed());
     expectTheHostsHandlersServeIt();
@@ -136,7 +157,7 @@ TEST_P(HostileHost, SeesTheEditorsConnectionCut) {
     XSync(host, False);
     editor->idle();
     editor->idle();
-    EXPECT_TRUE(quiet(editor->watched()));
+    EXPECT_TRUE(settles(*editor));
     expectTheHostsHandlersServeIt();
     editor->close();
     EXPECT_TRUE(handlers.installed());
