@@ -1,0 +1,13 @@
+# Read by CTest: one test a case, named after it, from what the runner lists.
+execute_process(COMMAND "${RUNNER}" --list OUTPUT_VARIABLE listed RESULT_VARIABLE listing)
+if(NOT listing EQUAL 0)
+  add_test(clap.validator.cases_listed "${RUNNER}" --list)
+  return()
+endif()
+string(REPLACE "\n" ";" names "${listed}")
+foreach(name IN LISTS names)
+  if(name)
+    add_test(clap.validator.${name} "${RUNNER}" "${name}")
+    set_tests_properties(clap.validator.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endif()
+endforeach()
