@@ -14,7 +14,8 @@
 
 class ClapParameters {
 public:
-    // The names as the engine reports them; allocates, so at init only.
+    // The names as the engine reports them, and its values as the defaults; allocates, so at
+    // creation only, before anything has moved a value.
     void describe(const EngineInstance& engine);
 
     static constexpr std::uint32_t count() { return kParamCount; }
@@ -33,4 +34,5 @@ private:
     ParameterFace face;
     std::array<std::uint32_t, kParamCount> flags{};
     std::array<int, kParamCount> lastPositions{};  // 0: continuous, 0..1
+    std::array<float, kParamCount> defaults{};     // the engine's, on its own scale
 };

@@ -124,7 +124,8 @@ TEST(ClapExtensions, LatencyRenderAndTheIdsAnswered) {
 }
 
 // What each kind of parameter looks like: its flags, its range on the CLAP scale, its default
-// there, and the texts of its first and last values.
+// there (what a new instance plays: "Mod" is 0 in every program, though its table row says 1),
+// and the texts of its first and last values.
 struct FaceCase {
     int index;
     std::uint32_t flags;
@@ -159,7 +160,7 @@ TEST_P(ParameterKinds, FlagsRangeDefaultAndTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Clap, ParameterKinds,
     testing::Values(FaceCase{param::Volume, kAutomatable, 1.0, 0.8f, "0.000000", "1.000000"},
-                    FaceCase{param::Mod, kStepped, 5.0, 5.0, "0.000000", "1.000000"},
+                    FaceCase{param::Mod, kStepped, 5.0, 0.0, "0.000000", "1.000000"},
                     FaceCase{param::BndRng, kStepped, 13.0, 13.0, "0", "12"},
                     FaceCase{param::Osc1Frm, kEnum, 4.0, 2.0, "Rnd", "Saw"},
                     FaceCase{param::Osc1Tun, kStepped, 48.0, 24.0, "-24", "+24"},
