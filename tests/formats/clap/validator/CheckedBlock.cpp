@@ -24,7 +24,8 @@ std::string judgeOutput(ClapRig& rig, std::uint32_t frames) {
         for (std::uint32_t f = 0; f < ClapRig::kMaxBlock; ++f) {
             const float x = out[f];
             if (f >= frames) {
-                if (bitsOf(x) != kMarkerBits) return "a sample past the block was written" + at(c, f);
+                if (bitsOf(x) != kMarkerBits)
+                    return "a sample past the block was written" + at(c, f);
             } else if (bitsOf(x) == kMarkerBits) {
                 return "a sample was left unwritten" + at(c, f);
             } else if (!std::isfinite(x)) {

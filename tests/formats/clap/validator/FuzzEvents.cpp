@@ -106,7 +106,9 @@ std::vector<clap_event_param_value_t> drawAllValues(const std::vector<clap_param
 
 void drawChanges(BlockEvents& events, const std::vector<clap_param_info_t>& params,
                  SoakRandom& random, std::uint32_t frames) {
-    const auto step = [&random] { return static_cast<std::uint32_t>(std::max(random.between(-10, 20), 0)); };
+    const auto step = [&random] {
+        return static_cast<std::uint32_t>(std::max(random.between(-10, 20), 0));
+    };
     for (std::uint32_t time = step(); time < frames; time += step()) {
         const clap_param_info_t* info = drawSettable(params, random);
         if (!info) return;
@@ -146,11 +148,25 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
                            kind == MidiOff || kind == KeyPressure;
     if (needsNote && sounding.empty()) return false;
     const std::size_t picked =
-        needsNote ? static_cast<std::size_t>(random.between(0, static_cast<int>(sounding.size()) - 1))
-                  : 0;
+        needsNote
+            ? static_cast<std::size_t>(random.between(0, static_cast<int>(sounding.size()) - 1))
+            : 0;
     const auto midi = [&](std::uint8_t status, int data1, int data2) {
         events.add(midiEvent(time, status, static_cast<std::uint8_t>(data1),
                              static_cast<std::uint8_t>(data2)));
+        return true;
+    };
+    // On a channel of its own, its bytes drawn one after the other.
+    const auto anyChannel = [&](int status, bool twoBytes) {
+        const int channel = random.between(0, 15);
+        const int data1 = random.between(0, 127);
+        const int data2 = twoBytes ? random.between(0, 127) : 0;
+        return midi(static_cast<std::uint8_t>(status | channel), data1, data2);
+    };
+    const auto clapNote = [&](std::uint16_t type, const Note& note) {
+        clap_event_note_t event = noteEvent(type, time, note.key, random.uniform(), note.channel);
+        event.note_id = note.id;
+        events.add(event);
         return true;
     };
     const auto velocityByte = [&random] {
@@ -164,10 +180,7 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
         sounding.push_back(note);
         if (kind == MidiOn)
             return midi(static_cast<std::uint8_t>(0x90 | note.channel), note.key, velocityByte());
-        clap_event_note_t on = noteEvent(CLAP_EVENT_NOTE_ON, time, note.key, random.uniform(), note.channel);
-        on.note_id = note.id;
-        events.add(on);
-        return true;
+        return clapNote(CLAP_EVENT_NOTE_ON, note);
     }
     case ClapOff:
     case MidiOff: {
@@ -175,19 +188,13 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
         sounding.erase(sounding.begin() + static_cast<std::ptrdiff_t>(picked));
         if (kind == MidiOff)
             return midi(static_cast<std::uint8_t>(0x80 | note.channel), note.key, velocityByte());
-        clap_event_note_t off = noteEvent(CLAP_EVENT_NOTE_OFF, time, note.key, random.uniform(), note.channel);
-        off.note_id = note.id;
-        events.add(off);
-        return true;
+        return clapNote(CLAP_EVENT_NOTE_OFF, note);
     }
     case Choke: {
         Note& note = sounding[picked];
         if (note.choked) return false;  // once a note
         note.choked = true;
-        clap_event_note_t choke = noteEvent(CLAP_EVENT_NOTE_CHOKE, time, note.key, random.uniform(), note.channel);
-        choke.note_id = note.id;
-        events.add(choke);
-        return true;
+        return clapNote(CLAP_EVENT_NOTE_CHOKE, note);
     }
     case Expression: {
         const Note& note = sounding[picked];
@@ -204,14 +211,14 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
         events.add(expression);
         return true;
     }
-    case ChannelPressure: return midi(static_cast<std::uint8_t>(0xD0 | random.between(0, 15)), random.between(0, 127), 0);
+    case ChannelPressure: return anyChannel(0xD0, false);
     case KeyPressure: {
         const Note& note = sounding[picked];
-        return midi(static_cast<std::uint8_t>(0xA0 | note.channel), note.key, random.between(0, 127));
+        return midi(static_cast<std::uint8_t>(0xA0 | note.channel), note.key,
+                    random.between(0, 127));
     }
-    case Bend: return midi(static_cast<std::uint8_t>(0xE0 | random.between(0, 15)), random.between(0, 127), random.between(0, 127));
-    case Controller:
-        return midi(static_cast<std::uint8_t>(0xB0 | random.between(0, 15)), random.between(0, 127), random.between(0, 127));
-    default: return midi(static_cast<std::uint8_t>(0xC0 | random.between(0, 15)), random.between(0, 127), 0);
+    case Bend: return anyChannel(0xE0, true);
+    case Controller: return anyChannel(0xB0, true);
+    default: return anyChannel(0xC0, false);
     }
 }

@@ -39,12 +39,15 @@ void FuzzTransport::mutate(SoakRandom& random) {
         tempo->increment = random.uniform(-0.01, 0.01);
     }
     if (random.chance(kChange)) {
-        seconds = random.chance(0.5) ? std::nullopt : std::optional<double>(random.uniform(0.0, 60.0));
-        beats = random.chance(0.5) ? std::nullopt : std::optional<double>(random.uniform(0.0, 240.0));
+        seconds =
+            random.chance(0.5) ? std::nullopt : std::optional<double>(random.uniform(0.0, 60.0));
+        beats =
+            random.chance(0.5) ? std::nullopt : std::optional<double>(random.uniform(0.0, 240.0));
         if (random.chance(0.5))
             samplePosition.reset();
         else  // only forward
-            samplePosition = samplePosition.value_or(0) + static_cast<std::uint64_t>(random.between(0, 100000));
+            samplePosition =
+                samplePosition.value_or(0) + static_cast<std::uint64_t>(random.between(0, 100000));
     }
     if (!tempo) beats.reset();
 }
@@ -56,28 +59,31 @@ void FuzzTransport::advance(std::int64_t frames, double sampleRate) {
     const double start = tempo->bpm;
     const double end = start + tempo->increment * static_cast<double>(frames);
     tempo->bpm = end;
-    if (playing && beats) *beats += static_cast<double>(frames) * (start + end) / 120.0 / sampleRate;
+    if (playing && beats)
+        *beats += static_cast<double>(frames) * (start + end) / 120.0 / sampleRate;
 }
 
 clap_event_transport_t FuzzTransport::event(std::uint32_t time) const {
     clap_event_transport_t transport{};
     transport.header = {sizeof transport, time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
-    transport.flags = (playing ? CLAP_TRANSPORT_IS_PLAYING : 0) |
-                      (recording ? CLAP_TRANSPORT_IS_RECORDING : 0) |
-                      (beats ? CLAP_TRANSPORT_HAS_BEATS_TIMELINE : 0) |
-                      (seconds ? CLAP_TRANSPORT_HAS_SECONDS_TIMELINE : 0) |
-                      (tempo ? CLAP_TRANSPORT_HAS_TEMPO : 0) |
-                      (metre ? CLAP_TRANSPORT_HAS_TIME_SIGNATURE : 0);
+    transport.flags =
+        (playing ? CLAP_TRANSPORT_IS_PLAYING : 0) | (recording ? CLAP_TRANSPORT_IS_RECORDING : 0) |
+        (beats ? CLAP_TRANSPORT_HAS_BEATS_TIMELINE : 0) |
+        (seconds ? CLAP_TRANSPORT_HAS_SECONDS_TIMELINE : 0) |
+        (tempo ? CLAP_TRANSPORT_HAS_TEMPO : 0) | (metre ? CLAP_TRANSPORT_HAS_TIME_SIGNATURE : 0);
     transport.song_pos_beats = fixedPoint(beats, CLAP_BEATTIME_FACTOR);
     transport.song_pos_seconds = fixedPoint(seconds, CLAP_SECTIME_FACTOR);
     transport.tempo = tempo ? tempo->bpm : std::nan("");
     transport.tempo_inc = tempo ? tempo->increment : std::nan("");
-    transport.loop_start_beats = transport.loop_start_seconds = std::numeric_limits<std::int64_t>::max();
-    transport.loop_end_beats = transport.loop_end_seconds = std::numeric_limits<std::int64_t>::min();
+    transport.loop_start_beats = transport.loop_start_seconds =
+        std::numeric_limits<std::int64_t>::max();
+    transport.loop_end_beats = transport.loop_end_seconds =
+        std::numeric_limits<std::int64_t>::min();
     if (beats && metre) {
         const double perBar = metre->numerator * 4.0 / metre->denominator;
         const double bar = std::floor(*beats / perBar);
-        transport.bar_start = static_cast<std::int64_t>(std::llround(bar * perBar * CLAP_BEATTIME_FACTOR));
+        transport.bar_start =
+            static_cast<std::int64_t>(std::llround(bar * perBar * CLAP_BEATTIME_FACTOR));
         transport.bar_number = static_cast<std::int32_t>(bar);
     }
     transport.tsig_num = metre ? metre->numerator : std::numeric_limits<std::uint16_t>::max();

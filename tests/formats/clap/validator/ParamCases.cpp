@@ -154,7 +154,8 @@ CaseOutcome paramFuzzSampleAccurate() {
     });
 }
 
-// The validator runs one block; Marlune runs twenty, and modulation arrives as CLAP_EVENT_PARAM_MOD.
+// The validator runs one block; Marlune runs twenty, and modulation arrives as
+// CLAP_EVENT_PARAM_MOD.
 CaseOutcome paramFuzzModulation() {
     return forEachSeed([](SoakRandom& random) {
         ClapRig rig;
@@ -195,7 +196,8 @@ CaseOutcome paramConversions() {
     const std::size_t perParameter =
         std::clamp<std::size_t>((4000 + infos.size() - 1) / infos.size(), 5, 100);
     for (const clap_param_info_t& info : infos) {
-        const std::string name = "'" + std::string(info.name) + "' (" + std::to_string(info.id) + ")";
+        const std::string name =
+            "'" + std::string(info.name) + "' (" + std::to_string(info.id) + ")";
         for (std::size_t i = 0; i < perParameter; ++i) {
             const double start = info.min_value + (info.max_value - info.min_value) *
                                                       (static_cast<double>(i) / (perParameter - 1));
@@ -204,13 +206,16 @@ CaseOutcome paramConversions() {
             if (!toText(*params, rig.instance(), info.id, start, text))
                 return CaseOutcome::failed(name + " has no text for " + std::to_string(start));
             if (!params->text_to_value(rig.instance(), info.id, text.c_str(), &value))
-                return CaseOutcome::failed(name + " reads no value from its own text '" + text + "'");
+                return CaseOutcome::failed(name + " reads no value from its own text '" + text +
+                                           "'");
             if (!toText(*params, rig.instance(), info.id, value, again) || again != text)
                 return CaseOutcome::failed(name + ": " + std::to_string(start) + " -> '" + text +
                                            "' -> " + std::to_string(value) + " -> '" + again + "'");
-            if (!params->text_to_value(rig.instance(), info.id, again.c_str(), &last) || last != value)
-                return CaseOutcome::failed(name + ": '" + again + "' reads " + std::to_string(last) +
-                                           " the second time, " + std::to_string(value) + " the first");
+            if (!params->text_to_value(rig.instance(), info.id, again.c_str(), &last) ||
+                last != value)
+                return CaseOutcome::failed(name + ": '" + again + "' reads " +
+                                           std::to_string(last) + " the second time, " +
+                                           std::to_string(value) + " the first");
         }
     }
     return CaseOutcome::passed();
@@ -223,7 +228,8 @@ CaseOutcome paramDefaultValues() {
     if (infos.empty()) return CaseOutcome::failed("no parameters");
     std::vector<double> defaults;
     for (const clap_param_info_t& info : infos) defaults.push_back(info.default_value);
-    if (const std::string differences = valueDifferences(infos, parameterValues(rig, infos), defaults);
+    if (const std::string differences =
+            valueDifferences(infos, parameterValues(rig, infos), defaults);
         !differences.empty())
         return CaseOutcome::failed("after init, " + differences + " (the default)");
     return CaseOutcome::passed();

@@ -118,8 +118,9 @@ CaseOutcome stateInvalidRandom() {
         }
         std::string fault;
         render(rig, random, fault);
-        return fault.empty() ? CaseOutcome::passed()
-                             : CaseOutcome::failed("after random bytes behind our header: " + fault);
+        return fault.empty()
+                   ? CaseOutcome::passed()
+                   : CaseOutcome::failed("after random bytes behind our header: " + fault);
     });
 }
 
@@ -156,7 +157,8 @@ CaseOutcome reproduce(const Reproduction& how, SoakRandom& random) {
     if (how.setBy == SetBy::Flush) {  // neither instance has played yet: both must play alike
         std::string fault, restoredFault;
         const std::vector<float> played = render(original, random, fault);
-        if (!fault.empty() || render(restored, random, restoredFault) != played || !restoredFault.empty())
+        if (!fault.empty() || render(restored, random, restoredFault) != played ||
+            !restoredFault.empty())
             return CaseOutcome::failed("the restored instance plays otherwise than the saved one " +
                                        fault + restoredFault);
     }
@@ -207,21 +209,22 @@ constexpr Reproduction kBufferedStreams{SetBy::Process, Cookies::FromInfo, kWhol
 constexpr Reproduction kNullCookies{SetBy::Process, Cookies::Null, kWhole, kWhole, kWhole, true};
 
 const CaseTable cases{
-    {"state-invalid-empty", "loading an empty stream fails and changes nothing",
-     stateInvalidEmpty},
+    {"state-invalid-empty", "loading an empty stream fails and changes nothing", stateInvalidEmpty},
     {"state-invalid-random", "loading 3 megabytes of random bytes fails without harm",
      stateInvalidRandom},
     {"state-reproducibility-basic", "random values flushed, saved, loaded afresh: the same values",
      reproduction<kBasic>},
-    {"state-reproducibility-binary", "as state-reproducibility-basic, and saved again byte for byte",
-     reproduction<kBinary>},
+    {"state-reproducibility-binary",
+     "as state-reproducibility-basic, and saved again byte for byte", reproduction<kBinary>},
     {"state-reproducibility-buffered", "saved 23 and loaded 17 bytes a call: the same values",
      reproduction<kBuffered>},
-    {"state-buffered-streams", "values processed, loaded 17 and saved 23 bytes a call: the same bytes",
+    {"state-buffered-streams",
+     "values processed, loaded 17 and saved 23 bytes a call: the same bytes",
      reproduction<kBufferedStreams>},
-    {"state-reproducibility-null-cookies", "values processed with null cookies: the same values and bytes",
-     reproduction<kNullCookies>},
-    {"state-reproducibility-flush", "values flushed into one instance, processed by another: the same state",
+    {"state-reproducibility-null-cookies",
+     "values processed with null cookies: the same values and bytes", reproduction<kNullCookies>},
+    {"state-reproducibility-flush",
+     "values flushed into one instance, processed by another: the same state",
      stateReproducibilityFlush},
 };
 
