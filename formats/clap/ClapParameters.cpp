@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "formats/common/EngineInstance.h"
-
 namespace {
 
 bool copyText(const std::string& text, char* out, std::uint32_t capacity) {
@@ -24,10 +22,6 @@ void ClapParameters::describe(const EngineInstance& engine) {
     for (int i = 0; i < kParamCount; ++i) {
         const ParameterFace::Parameter& parameter = face[i];
         const auto at = static_cast<std::size_t>(i);
-        // What a new instance plays, the first factory program's value rather than the table's
-        // ("Mod" is 0 in every program): a host that resets a parameter, or checks that each
-        // starts at its default, finds the sound it started with.
-        defaults[at] = engine.getParameter(i);
         flags[at] = CLAP_PARAM_IS_AUTOMATABLE;
         const bool named =
             !parameter.choices.empty() && (parameter.isSwitch || parameter.steps != 0);
@@ -50,7 +44,7 @@ bool ClapParameters::info(std::uint32_t index, clap_param_info_t& out) const {
     std::strncpy(out.name, face[static_cast<int>(index)].name.c_str(), sizeof(out.name) - 1);
     out.min_value = 0.0;
     out.max_value = lastPositions[index] == 0 ? 1.0 : lastPositions[index];
-    out.default_value = toClap(static_cast<int>(index), defaults[index]);
+    out.default_value = toClap(static_cast<int>(index), face[static_cast<int>(index)].defaultValue);
     return true;
 }
 

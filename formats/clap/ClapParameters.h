@@ -34,5 +34,4 @@ private:
     ParameterFace face;
     std::array<std::uint32_t, kParamCount> flags{};
     std::array<int, kParamCount> lastPositions{};  // 0: continuous, 0..1
-    std::array<float, kParamCount> defaults{};     // the engine's, on its own scale
 };

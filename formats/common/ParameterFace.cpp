@@ -44,7 +44,10 @@ void ParameterFace::describe(const EngineInstance& engine) {
         parameter.steps = row.steps;
         parameter.isSwitch = row.controlType == kButton || row.controlType == kHorizontalSwitch ||
                              row.controlType == kVerticalSwitch;
-        parameter.defaultValue = row.defaultValue;
+        // What a new instance plays, the first factory program's value rather than the table's
+        // ("Mod" is 0 in every program): a host that resets a parameter, or sets every one to its
+        // default before playing, finds the sound the instance started with.
+        parameter.defaultValue = engine.getParameter(i);
         parameter.choices = choiceNames(i);
     }
 }

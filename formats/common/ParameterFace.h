@@ -20,7 +20,7 @@ public:
         std::string units;
         int steps = 0;  // the table's grid, 0: continuous
         bool isSwitch = false;  // an on/off button or a switch in the editor's table
-        float defaultValue = 0;  // the table's
+        float defaultValue = 0;  // what a new instance plays, the engine's own scale
         std::vector<ParamChoice> choices;  // in rising order, empty for none
     };
 

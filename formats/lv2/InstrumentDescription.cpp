@@ -21,8 +21,7 @@ std::string textOf(const EngineInstance& engine, VstInt32 opcode, VstInt32 index
     return text;
 }
 
-ParameterPort describeParameter(const EngineInstance& engine, const ParameterFace& face,
-                                const SynthCore& synth, int index) {
+ParameterPort describeParameter(const ParameterFace& face, const SynthCore& synth, int index) {
     const CControl* control = synth.paramInfo(index).control;
     const ParameterFace::Parameter& parameter = face[index];
     ParameterPort port;
@@ -40,10 +39,8 @@ ParameterPort describeParameter(const EngineInstance& engine, const ParameterFac
     }
     for (const ParamChoice& choice : parameter.choices)
         port.choices.push_back({choice.value, choice.label});
-    // What a new instance plays: the first factory program's value, not the table's ("Mod" is 0
-    // in every program), so that a host setting the ports to their defaults changes nothing. A
-    // host shows a choice only at one of its values: the default is the one the engine plays.
-    port.defaultValue = face.playedChoice(index, engine.getParameter(index));
+    // A host shows a choice only at one of its values: the default is the one the engine plays.
+    port.defaultValue = face.playedChoice(index, parameter.defaultValue);
     return port;
 }
 
@@ -60,7 +57,7 @@ InstrumentDescription describeInstrument(const EngineInstance& engine) {
     face.describe(engine);
     engine.dispatch(effEditOpen);  // no parent: offscreen
     for (int i = 0; i < engine.effect()->numParams; ++i)
-        description.ports.push_back(describeParameter(engine, face, synth, i));
+        description.ports.push_back(describeParameter(face, synth, i));
     engine.dispatch(effEditClose);
 
     for (int p = 0; p < engine.effect()->numPrograms; ++p) {

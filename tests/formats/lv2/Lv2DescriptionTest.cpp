@@ -21,6 +21,7 @@
 #include "formats/lv2/Lv2Uris.h"
 #include "host/HostedPlugin.h"
 #include "tests/formats/lv2/Lv2Rig.h"
+#include "tests/support/FirstProgram.h"
 
 namespace {
 
@@ -117,15 +118,7 @@ TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtTheFirstProgramsValu
         symbols.insert(symbol);
         EXPECT_EQ(minimum[i], 0.0f);
         EXPECT_EQ(maximum[i], 1.0f);
-        // The first factory program, "Default", is the table's defaults with "Pan" at 0.51 and,
-        // as in every program, "Mod" at 0. The LFO forms' 0.5 lies between Tri (0.4) and Sqr
-        // (0.6); the LFO plays trunc(5 v), Tri.
-        const bool lfoForm = i == param::Lfo1Form || i == param::Lfo2Form;
-        const float expected = i == param::Pan ? 0.51f
-                               : i == param::Mod ? 0.0f
-                               : lfoForm         ? 0.4f
-                                                 : kParamTable[i].defaultValue;
-        EXPECT_EQ(standard[i], expected);
+        EXPECT_EQ(standard[i], firstProgramValue(static_cast<int>(i)));
     }
     EXPECT_EQ(symbols.size(), 68u);
 }

@@ -15,6 +15,7 @@
 #include "tests/formats/vst3/Vst3Rig.h"
 #include "tests/plugin/LoadedPlugin.h"
 #include "tests/support/DisplayedValues.h"
+#include "tests/support/FirstProgram.h"
 
 using namespace vst3;
 
@@ -191,6 +192,19 @@ TEST(Vst3Parameters, TheEngineParametersAsTheVstBuildNamesAndShowsThem) {
     }
     EXPECT_TRUE(drifts.empty()) << drifts.size() << " of " << 68 * values.size()
                                 << " texts drift, first " << drifts.front();
+}
+
+// A host that resets a parameter, or sets each to its default before playing, must find the
+// sound a new instance plays.
+TEST(Vst3Parameters, EveryDefaultIsWhatANewInstancePlays) {
+    Vst3Rig rig;
+    ASSERT_TRUE(rig.ready());
+    for (int32 i = 0; i < 68; ++i) {
+        SCOPED_TRACE(kParamTable[i].name);
+        ParameterInfo info{};
+        ASSERT_EQ(rig.edit().getParameterInfo(i, info), kResultOk);
+        EXPECT_EQ(info.defaultNormalizedValue, firstProgramValue(i));
+    }
 }
 
 TEST(Vst3Parameters, TheControllerHoldsWhatTheHostSets) {
