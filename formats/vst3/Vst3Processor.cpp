@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/common/EffectTail.h"
+#include "formats/common/InstrumentTail.h"
 #include "formats/vst3/ClassIds.h"
 #include "formats/vst3/ProgramState.h"
 #include "formats/vst3/Utf16Text.h"
@@ -147,12 +147,12 @@ tresult PLUGIN_API Vst3Processor::process(ProcessData& data) {
     return kResultOk;
 }
 
-// As long as the effects ring on at their settings now, so that a host may let the instrument
-// rest once that much silence has followed the last input.
+// As long as the voices and effects ring on at their settings now, so that a host may let the
+// instrument rest once that much silence has followed the last input and note.
 uint32 PLUGIN_API Vst3Processor::getTailSamples() {
     if (!engine) return kNoTail;
-    return effectTailFrames(EffectSettings::of(*engine), sampleRate,
-                            hostTempo.load(std::memory_order_relaxed));
+    return tailFrames(TailSettings::of(*engine), sampleRate,
+                      hostTempo.load(std::memory_order_relaxed));
 }
 
 uint32 PLUGIN_API Vst3Processor::getProcessContextRequirements() {

@@ -1,5 +1,5 @@
-// Each term from the effect's own constants, so that the tail follows the sound it describes.
-#include "formats/common/EffectTail.h"
+// Each term from the constants of the module that rings, so that the tail follows the sound.
+#include "formats/common/InstrumentTail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,22 +8,31 @@
 #include "effects/StereoChorus.h"
 #include "effects/TempoDelay.h"
 #include "engine/ParamDef.h"
+#include "engine/SynthCore.h"
 #include "formats/common/EngineLatency.h"
+#include "modules/MoEgAR.h"
 #include "modules/NumericHelpers.h"
 
 namespace {
 
 constexpr double kFallDecades = 4.5;  // -90 dB in amplitude
 constexpr double kReverbFallPerDecay = kFallDecades / 3.0;  // its decay time is to -60 dB
-constexpr double kLowestTempo = 1.0;
-constexpr double kHighestTempo = 1000.0;
 constexpr double kOwnTempo = 120.0;
 constexpr double kWholeNoteSecondsAtOneBpm = 4.0 * 60.0;
+constexpr double kMostFrames = 4294967294.0;  // one short of "infinite"
+
+// A releasing voice's level, 1 at the note's end, falls by the factor every 100 steps.
+double releaseFrames(float release, double sampleRate) {
+    const double perHundredSteps = -std::log10(MoEgAR::releaseFallPerHundredSteps(release));
+    const double steps = std::ceil(100.0 * kFallDecades / perHundredSteps);
+    return std::ceil(steps * sampleRate / SynthCore::kControlRate);
+}
 
 // The delay's length in samples as TempoDelay::configure takes it; length 0 reads the slot
 // written a whole line before.
 double echoSpacing(float time, double sampleRate, double tempo) {
-    if (!(tempo >= kLowestTempo && tempo <= kHighestTempo)) tempo = kOwnTempo;
+    if (!(tempo >= SynthCore::kLowestTempo && tempo <= SynthCore::kHighestTempo))
+        tempo = kOwnTempo;
     const double rate = std::trunc(sampleRate);  // the engine times in whole samples per second
     const auto wholeNote =
         static_cast<float>(std::trunc(rate * kWholeNoteSecondsAtOneBpm / tempo));
@@ -42,15 +51,16 @@ double echoCount(float feedback) {
 
 }  // namespace
 
-EffectSettings EffectSettings::of(const EngineInstance& engine) {
-    return {engine.getParameter(param::DlyTime), engine.getParameter(param::DlyFbk),
-            engine.getParameter(param::DlyLv),   engine.getParameter(param::ChrsLv),
-            engine.getParameter(param::RevTime), engine.getParameter(param::RevLevel)};
+TailSettings TailSettings::of(const EngineInstance& engine) {
+    return {engine.getParameter(param::Release), engine.getParameter(param::DlyTime),
+            engine.getParameter(param::DlyFbk),  engine.getParameter(param::DlyLv),
+            engine.getParameter(param::ChrsLv),  engine.getParameter(param::RevTime),
+            engine.getParameter(param::RevLevel)};
 }
 
-std::uint32_t effectTailFrames(const EffectSettings& settings, double sampleRate, double tempo) {
+std::uint32_t tailFrames(const TailSettings& settings, double sampleRate, double tempo) {
     if (!(std::isfinite(sampleRate) && sampleRate > 0.0)) return kEngineLatencyFrames;
-    double frames = kEngineLatencyFrames;
+    double frames = kEngineLatencyFrames + releaseFrames(settings.release, sampleRate);
     if (settings.delayLevel > 0.0f)
         frames += echoCount(settings.delayFeedback) *
                   echoSpacing(settings.delayTime, sampleRate, tempo);
@@ -60,5 +70,5 @@ std::uint32_t effectTailFrames(const EffectSettings& settings, double sampleRate
         frames += std::ceil(kReverbFallPerDecay * CombReverb::decaySeconds(settings.reverbTime) *
                             sampleRate) +
                   CombReverb::kLongestComb;
-    return static_cast<std::uint32_t>(std::min(frames, 4294967294.0));
+    return static_cast<std::uint32_t>(std::min(frames, kMostFrames));
 }
