@@ -11,8 +11,6 @@ namespace {
 
 constexpr float kLevelScale = 0.2f;
 constexpr float kSpreadScale = 0.5f;  // separation 1: all of each bank on its own side
-constexpr double kDecaySpanSeconds = 3.9;
-constexpr double kShortestDecaySeconds = 0.1;
 constexpr double kDecayExponent = -3.0;  // -60 dB is 10^-3 in amplitude
 
 constexpr bool combsWithin(std::int32_t shortest, std::int32_t longest) {
@@ -30,11 +28,11 @@ CombReverb::CombReverb(float* storage) : bank{storage, storage + kBankFloats} {}
 void CombReverb::update(double sampleRate, float time, float level, float stereo) {
     reverbGain = level * kLevelScale;
     reverbSpread = stereo * kSpreadScale;
-    const double decaySeconds = kDecaySpanSeconds * time + kShortestDecaySeconds;
+    const double decay = decaySeconds(time);
     for (int c = 0; c < 2; ++c)
         for (int j = 0; j < kCombs; ++j) {
             combGain[c][j] = static_cast<float>(
-                std::pow(10.0, (kDecayExponent * combDelay[c][j] / sampleRate) / decaySeconds));
+                std::pow(10.0, (kDecayExponent * combDelay[c][j] / sampleRate) / decay));
             for (float& lane : combGainLanes[c][j]) lane = combGain[c][j];
         }
 }

@@ -25,6 +25,11 @@ public:
     static constexpr std::int32_t kShortestComb = 601;  // of both banks
     static constexpr std::int32_t kLongestComb = 1153;
 
+    // Seconds to fall by 60 dB at the time control (0..1).
+    static double decaySeconds(float time) {
+        return kDecaySpanSeconds * time + kShortestDecaySeconds;
+    }
+
     // Zeroed storage of kStorageFloats, the left bank then the right, which the caller keeps.
     explicit CombReverb(float* storage);
 
@@ -41,6 +46,8 @@ public:
     void process(float* left, float* right, int frames);
 
 private:
+    static constexpr double kDecaySpanSeconds = 3.9;
+    static constexpr double kShortestDecaySeconds = 0.1;
     // Below this many frames the combs' setting up costs more than the frames: frame by frame,
     // comb after comb, the same operations.
     static constexpr int kFramesForBlocks = 4;

@@ -50,15 +50,14 @@ private:
 constexpr double kMinSampleRate = 500.0;
 constexpr double kMaxSampleRate = 8388607.0;
 
-// The control clock: 500 steps a second, counted in 1/256 frames so that rates that are not a
-// multiple of 500 keep their average step length.
-constexpr std::int32_t kControlRate = 500;
+// The control clock: kControlRate steps a second, counted in 1/256 frames so that rates that are
+// not a multiple of it keep their average step length.
 constexpr std::int32_t kClockUnitsPerFrame = 256;
 // The rate the engine assumes until the instrument sets 44100 Hz, once its modules exist.
 constexpr std::int32_t kConstructionRate = 48000;
 
 std::int32_t controlPeriodAt(std::int32_t sampleRate) {
-    return sampleRate * kClockUnitsPerFrame / kControlRate;
+    return sampleRate * kClockUnitsPerFrame / SynthCore::kControlRate;
 }
 
 // Tempo in quarter notes a minute to quarter notes per control step: / 60 s / 500 steps.
@@ -66,11 +65,9 @@ constexpr float kBeatsPerTickPerBpm = 3.3333334e-5f;  // 1 / 30000
 constexpr double kBeatsPerWholeNote = 4.0;
 constexpr double kSecondsPerMinute = 60.0;
 
-// The tempos a host can mean, in quarter notes a minute. At the top the fastest synced LFO
-// division, 8 cycles a beat, moves 8 * 1000 / 30000 = 0.27 of a cycle a control step.
-constexpr double kLowestTempo = 1.0;
-constexpr double kHighestTempo = 1000.0;
-static_assert(kMaxSampleRate * kBeatsPerWholeNote * kSecondsPerMinute / kLowestTempo <
+// At the highest tempo the fastest synced LFO division, 8 cycles a beat, moves
+// 8 * 1000 / 30000 = 0.27 of a cycle a control step.
+static_assert(kMaxSampleRate * kBeatsPerWholeNote * kSecondsPerMinute / SynthCore::kLowestTempo <
                   2147483647.0,
               "a whole note at the slowest tempo and the highest rate fits 32 bits");
 

@@ -26,6 +26,11 @@ public:
     static constexpr int kNumPrograms = 16;
     static constexpr int kNumInputs = 2;
     static constexpr int kNumOutputs = 2;
+    // Control steps a second, at every sample rate.
+    static constexpr std::int32_t kControlRate = 500;
+    // The tempos a host can mean, in quarter notes a minute; any other times nothing.
+    static constexpr double kLowestTempo = 1.0;
+    static constexpr double kHighestTempo = 1000.0;
 
     SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, const ParamDef* table,
               const char* effectName, const char* productString, const char* vendorString);

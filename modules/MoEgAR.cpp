@@ -27,7 +27,7 @@ void MoEgAR::paramChanged(std::int32_t, float) {
     attackStep = 1.0f / static_cast<float>(attackSteps);
     // (0.89 release + 0.01)^(1/100), as 10^(log10(.)/100) in single precision: the level falls
     // by the factor 0.89 release + 0.01 every 100 steps (0.2 s), -40 dB per 0.2 s at 0.
-    releaseFactor = std::pow(10.0f, std::log10(0.89f * release() + 0.01f) / 100.0f);
+    releaseFactor = std::pow(10.0f, std::log10(releaseFallPerHundredSteps(release())) / 100.0f);
 }
 
 void MoEgAR::process(std::int32_t, bool controlTick) {

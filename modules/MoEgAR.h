@@ -14,6 +14,9 @@ class MoEgAR final : public Module {
 public:
     enum Stage : std::int32_t { IdleOrRelease = 0, Attack = 1, Hold = 2 };
 
+    // The factor a releasing level falls by every 100 control steps at the release control (0..1).
+    static float releaseFallPerHundredSteps(float release) { return 0.89f * release + 0.01f; }
+
     explicit MoEgAR(ModuleOwner* owner);
     ~MoEgAR() = default;
 

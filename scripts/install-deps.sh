@@ -15,6 +15,8 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi
   qtractor jackd2 imagemagick libjack-jackd2-dev
   help2man lintian desktop-file-utils
+  libasound2 libfontconfig1 libfreetype6 libpng16-16
+  libx11-6 libxext6 libxinerama1 libxrandr2 libxcursor1 libxss1
 )
 
 sudo=""

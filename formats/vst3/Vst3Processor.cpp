@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/common/InstrumentTail.h"
 #include "formats/vst3/ClassIds.h"
 #include "formats/vst3/ProgramState.h"
 #include "formats/vst3/Utf16Text.h"
@@ -140,14 +141,18 @@ tresult PLUGIN_API Vst3Processor::setProcessing(TBool state) {
 tresult PLUGIN_API Vst3Processor::process(ProcessData& data) {
     if (!engine) return kNotInitialized;
     if (data.symbolicSampleSize != kSample32) return kInvalidArgument;
+    if (data.processContext && (data.processContext->state & ProcessContext::kTempoValid))
+        hostTempo.store(data.processContext->tempo, std::memory_order_relaxed);
     block.process(*engine, data, sampleRate);
     return kResultOk;
 }
 
-// Delay and reverb ring on after the last note and the last input: the host is not to cut the
-// instrument off by any count of samples.
+// As long as the voices and effects ring on at their settings now, so that a host may let the
+// instrument rest once that much silence has followed the last input and note.
 uint32 PLUGIN_API Vst3Processor::getTailSamples() {
-    return kInfiniteTail;
+    if (!engine) return kNoTail;
+    return tailFrames(TailSettings::of(*engine), sampleRate,
+                      hostTempo.load(std::memory_order_relaxed));
 }
 
 uint32 PLUGIN_API Vst3Processor::getProcessContextRequirements() {

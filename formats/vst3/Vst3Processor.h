@@ -3,6 +3,7 @@
 // the program chunk.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "formats/common/EngineEntry.h"
@@ -75,6 +76,8 @@ private:
     double sampleRate = kDefaultSampleRate;
     int32 maxBlockSize = kDefaultBlockSize;
     bool active = false;
+    // The tempo of the last block that gave one, for the tail's delay; none yet: 0.
+    std::atomic<double> hostTempo{0.0};
 };
 
 }  // namespace vst3

@@ -1,7 +1,7 @@
 // The state through the host's streams: the program chunk behind its version word, saved by the
 // component and taken by the controller as its own; in a fresh instance it brings back the very
-// same sound; streams that read short still serve, and bytes that are no state of ours change
-// nothing.
+// same sound; streams that read short still serve, bytes that are no state of ours change
+// nothing, and an edit reaches the state in a process call, a flush of no frames too.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -147,6 +147,35 @@ TEST(Vst3State, AChunkOfAnyBytesLeavesEveryParameterInRange) {
         const ParamValue value = rig.edit().getParamNormalized(i);
         EXPECT_TRUE(value >= 0.0 && value <= 1.0) << i << " " << value;
     }
+}
+
+// The component hears of a value only in a process call: what the host shows on the controller
+// (as it does while automation plays) stays out of the component's state, and a host that is not
+// playing flushes its edits with a call of no frames and no buffers before it saves.
+TEST(Vst3State, AnEditReachesTheSavedStateThroughAFlushNotThroughTheController) {
+    const auto savedCutoff = [](Vst3Rig& rig) {
+        ComPtr<MemoryStream> stream = ComPtr<MemoryStream>::make(componentState(rig));
+        Vst3Rig reader;
+        EXPECT_TRUE(reader.ready());
+        EXPECT_EQ(reader.edit().setComponentState(stream.get()), kResultOk);
+        return static_cast<float>(reader.edit().getParamNormalized(param::Cutoff));
+    };
+    Vst3Rig rig;
+    ASSERT_TRUE(rig.ready());
+    const float before = savedCutoff(rig);
+    ASSERT_NE(before, 0.3f);
+
+    ASSERT_EQ(rig.edit().setParamNormalized(param::Cutoff, 0.3), kResultOk);
+    EXPECT_EQ(savedCutoff(rig), before);
+
+    rig.changes().add(param::Cutoff, 0, 0.3);
+    ASSERT_EQ(rig.run(0, nullptr, false,
+                      [](ProcessData& data) {
+                          data.numInputs = data.numOutputs = 0;
+                          data.inputs = data.outputs = nullptr;
+                      }),
+              kResultOk);
+    EXPECT_EQ(savedCutoff(rig), 0.3f);
 }
 
 }  // namespace
