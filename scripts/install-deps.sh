@@ -15,6 +15,7 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi
   qtractor jackd2 imagemagick libjack-jackd2-dev
   help2man lintian desktop-file-utils
+  libqt6widgets6 libqt6gui6 libqt6core6 librtmidi6 libjack-jackd2-0 libasound2
 )
 
 sudo=""
