@@ -17,6 +17,7 @@ packages=(
   help2man lintian desktop-file-utils
   libasound2 libfontconfig1 libfreetype6 libpng16-16
   libx11-6 libxext6 libxinerama1 libxrandr2 libxcursor1 libxss1
+  libqt6widgets6 libqt6gui6 libqt6core6 librtmidi6 libjack-jackd2-0
 )
 
 sudo=""

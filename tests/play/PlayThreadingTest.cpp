@@ -15,6 +15,7 @@
 #include "tests/play/JackServer.h"
 #include "tests/play/MarluneRun.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/xwindow/CloseRequest.h"
 
 namespace {
 
@@ -46,19 +47,6 @@ Window windowTitled(Display* display, const std::string& title) {
 // A window gone already (the sanitizer stops the program at its first report) must fail the
 // expectations below, not end the test program as Xlib's default handler would.
 int ignoreError(Display*, XErrorEvent*) { return 0; }
-
-// What a window manager sends when the user clicks the window's close button.
-void askToClose(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
-}
 
 bool xdotool(const std::string& arguments) {
     return std::system(("timeout -k 2 20 xdotool " + arguments + " </dev/null").c_str()) == 0;

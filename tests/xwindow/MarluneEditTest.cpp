@@ -13,6 +13,7 @@
 #include "host/HostedPlugin.h"
 #include "tests/cli/CliRun.h"
 #include "tests/xwindow/BackgroundRun.h"
+#include "tests/xwindow/CloseRequest.h"
 #include "tests/xwindow/Xdotool.h"
 
 namespace {
@@ -69,19 +70,6 @@ Window editorWindowTitled(Display* display, const std::string& title) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;
-}
-
-// What a window manager sends when the user clicks the window's close button.
-void askToClose(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XSync(display, False);
 }
 
 bool waitForText(const BackgroundRun& run, const std::string& text) {
