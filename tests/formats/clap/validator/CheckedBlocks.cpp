@@ -107,7 +107,8 @@ std::optional<std::string> CheckedBlocks::run(std::uint32_t frames, const InputE
         if ((lastOutputMask >> c & 1) && !quiet(output.data(), frames))
             return "an output channel marked constant is not" + at(c, 0);
         for (std::uint32_t i = 0; i < frames; ++i) {
-            if (sameBits(output[i], unwritten())) return "an output sample left unwritten" + at(c, i);
+            if (sameBits(output[i], unwritten()))
+                return "an output sample left unwritten" + at(c, i);
             if (!std::isfinite(output[i])) return "an output sample not finite" + at(c, i);
             if (!subnormalsAllowed && std::fpclassify(output[i]) == FP_SUBNORMAL)
                 return "a subnormal output sample" + at(c, i);

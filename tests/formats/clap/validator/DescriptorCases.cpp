@@ -52,7 +52,8 @@ CaseOutcome consistency() {
         {"description", a.description, b.description},
     };
     for (const auto& field : fields)
-        if (!sameText(field[1], field[2])) return CaseOutcome::failed(std::string(field[0]) + " differs");
+        if (!sameText(field[1], field[2]))
+            return CaseOutcome::failed(std::string(field[0]) + " differs");
     const char* const* x = a.features;
     const char* const* y = b.features;
     for (; x && y && *x && *y; ++x, ++y)
