@@ -17,6 +17,8 @@ namespace {
 // there comes from the MIDI it was given, not from the editor.
 thread_local const ClapInstrument* audioCallbackOwner = nullptr;
 
+constexpr std::uint8_t kSustainPedal = 64;
+
 class AudioCallbackScope {
 public:
     explicit AudioCallbackScope(const ClapInstrument* owner) : outer(audioCallbackOwner) {
@@ -123,7 +125,10 @@ clap_process_status ClapInstrument::process(const clap_process_t& process) {
     const std::uint32_t frames = connectBuffers(process);
     midi.clear();
     if (resetPending && frames > 0) {
-        // The engine's binary interface clears nothing: every key is let go instead.
+        // The engine's binary interface clears nothing: the sustain pedal is lifted and every
+        // key let go instead, so no voice outlives the reset.
+        const std::uint8_t pedalUp[3] = {midi::kControlChange, kSustainPedal, 0};
+        midi.add(0, pedalUp, sizeof pedalUp);
         for (int key = 0; key < midi::kKeys; ++key) letGo(0, key);
         heldKeys.forget();
         resetPending = false;

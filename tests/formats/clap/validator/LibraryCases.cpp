@@ -1,4 +1,5 @@
 // The plug-in library as a scanner meets it: loaded, its entry and factories asked for.
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -92,6 +93,7 @@ CaseOutcome scanTime() {
     dlclose(module);
     const double spent = processSeconds() - start;
     if (!fault.empty()) return CaseOutcome::failed(fault);
+    std::printf("scanned in %.1f ms of processor time\n", spent * 1000.0);
     if (spent > kScanLimitSeconds)
         return CaseOutcome::failed("the scan took " + std::to_string(spent * 1000.0) +
                                    " ms of processor time");

@@ -1,13 +1,14 @@
 // Notes and MIDI into the note port as the validator sends them: consistent, inconsistent (ends
 // of notes that never began, repeated note ids, keys and channels anywhere), and ended by
-// wildcards. Every block is held to the validator's rules (CheckedBlocks); a note ended by a
+// wildcards. Every block is held to the validator's rules (CheckedBuffers); a note ended by a
 // wildcard must also fall silent, as CLAP's matching of -1 asks.
 #include "formats/clap/abi/NotePorts.h"
-#include "tests/formats/clap/validator/CheckedBlocks.h"
+#include "tests/formats/clap/validator/CheckedBuffers.h"
 
 namespace {
 
 constexpr std::uint32_t kBlock = 512;
+constexpr int kFiveSeconds = 5 * 44100 / static_cast<int>(kBlock);
 
 std::optional<std::string> notePortTakesBoth(ClapRig& rig) {
     const auto* ports = rig.extension<clap_plugin_note_ports_t>(CLAP_EXT_NOTE_PORTS);
@@ -27,7 +28,7 @@ CaseOutcome notesOfMix(NoteMix mix) {
     if (auto fault = notePortTakesBoth(rig)) return CaseOutcome::failed(*fault);
     SoakRandom random(1337);
     RandomNotes notes(-6, 5, mix);  // the validator's steps in its note cases
-    CheckedBlocks blocks(rig, kBlock);
+    CheckedBuffers blocks(rig, kBlock);
     return outcomeOf(blocks.runNoise(5, kBlock, random, [&](BlockEvents& events, std::uint32_t n) {
         notes.draw(events, random, n);
     }));
@@ -36,13 +37,13 @@ CaseOutcome notesOfMix(NoteMix mix) {
 CaseOutcome notesConsistent() { return notesOfMix(NoteMix::Consistent); }
 CaseOutcome notesInconsistent() { return notesOfMix(NoteMix::Inconsistent); }
 
-// One note played into noise, then ended by `ending`: the blocks of noise it takes until the
-// output is quiet, or nothing within five seconds. The note sounds before it ends.
+// One note played into noise, then ended by `ending`: quiet within five seconds. The note
+// sounds before it ends.
 std::optional<std::string> endsInSilence(const clap_event_note_t& ending) {
     ClapRig rig;
     if (auto fault = activated(rig, 44100.0, kBlock)) return fault;
     SoakRandom random(3);
-    CheckedBlocks blocks(rig, kBlock);
+    CheckedBuffers blocks(rig, kBlock);
     InputEvents events;
     clap_event_note_t on = noteEvent(CLAP_EVENT_NOTE_ON, 0, 60, 0.9, 3);
     on.note_id = 42;
@@ -55,15 +56,9 @@ std::optional<std::string> endsInSilence(const clap_event_note_t& ending) {
         sounded = sounded || !quiet(blocks.output(0), kBlock);
     }
     if (!sounded) return std::string("the note never sounded");
+    events.clear();
     events.add(ending);
-    for (int block = 0; block < 5 * 44100 / static_cast<int>(kBlock); ++block) {
-        blocks.noise(random);
-        if (auto fault = blocks.run(kBlock, events)) return fault;
-        events.clear();
-        if (quiet(blocks.output(0), kBlock) && quiet(blocks.output(1), kBlock))
-            return std::nullopt;
-    }
-    return std::string("still sounding five seconds after its end");
+    return blocks.runUntilQuiet(kBlock, events, random, kFiveSeconds);
 }
 
 CaseOutcome notesWildcard() {

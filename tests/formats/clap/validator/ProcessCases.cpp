@@ -1,15 +1,16 @@
 // Audio through the instance as the validator sends it: white noise, its notes, rates from 1 kHz
 // to 768 kHz, blocks from 1 to 16,384 frames, resets and reactivation, subnormal inputs, silent
-// blocks marked constant. Every block is held to the validator's rules (CheckedBlocks).
+// blocks marked constant. Every block is held to the validator's rules (CheckedBuffers).
 #include <cfloat>
 #include <cstring>
 
 #include "formats/clap/abi/AudioPorts.h"
-#include "tests/formats/clap/validator/CheckedBlocks.h"
+#include "tests/formats/clap/validator/CheckedBuffers.h"
 
 namespace {
 
 constexpr std::uint32_t kBlock = 512;  // the validator's block, where it does not vary it
+constexpr int kFiveSeconds = 5 * 44100 / static_cast<int>(kBlock);
 constexpr std::uint32_t kSupports64Bits = 1u << 1;  // CLAP_AUDIO_PORT_SUPPORTS_64BITS
 
 // Notes as the validator sends them in its audio cases: steps of -4..64 frames.
@@ -42,7 +43,7 @@ struct Instance {
     std::optional<std::string> fault;
     SoakRandom random{1337};
     RandomNotes notes;
-    CheckedBlocks blocks;
+    CheckedBuffers blocks;
     InputEvents events;
 };
 
@@ -67,8 +68,8 @@ std::optional<std::string> inPlaceAgainstSeparate() {
     ClapRig sharedRig;
     if (auto fault = activated(separateRig, 44100.0, kBlock)) return fault;
     if (auto fault = activated(sharedRig, 44100.0, kBlock)) return fault;
-    CheckedBlocks separate(separateRig, kBlock);
-    CheckedBlocks shared(sharedRig, kBlock, true);
+    CheckedBuffers separate(separateRig, kBlock);
+    CheckedBuffers shared(sharedRig, kBlock, true);
     SoakRandom noiseSeparate(7), noiseShared(7), notesRandom(11);
     RandomNotes notes = audioCaseNotes();
     InputEvents events;
@@ -188,6 +189,7 @@ CaseOutcome sleepProcessStatus() {
 }
 
 CaseOutcome varyingSampleRates() {
+    // The validator's rates, and 1 kHz itself.
     static const double kRates[] = {8000.0,   22050.0,  44100.0,   48000.0,   88200.0,
                                     96000.0,  192000.0, 384000.0,  768000.0,  1234.5678,
                                     12345.678, 45678.901, 123456.78, 1000.0};
@@ -196,7 +198,7 @@ CaseOutcome varyingSampleRates() {
     for (const double rate : kRates) {
         if (auto fault = activated(rig, rate, kBlock)) return CaseOutcome::failed(*fault);
         RandomNotes notes = audioCaseNotes();
-        CheckedBlocks blocks(rig, kBlock);
+        CheckedBuffers blocks(rig, kBlock);
         if (auto fault = blocks.runNoise(5, kBlock, random, notesFrom(notes, random)))
             return CaseOutcome::failed("at " + std::to_string(rate) + " Hz: " + *fault);
         rig.deactivate();
@@ -211,7 +213,7 @@ CaseOutcome varyingBlockSizes() {
     for (const std::uint32_t size : kSizes) {
         if (auto fault = activated(rig, 44100.0, size)) return CaseOutcome::failed(*fault);
         RandomNotes notes = audioCaseNotes();
-        CheckedBlocks blocks(rig, size);
+        CheckedBuffers blocks(rig, size);
         const int count = static_cast<int>(std::min<std::uint32_t>(16384 / size, 5));
         if (auto fault = blocks.runNoise(count, size, random, notesFrom(notes, random)))
             return CaseOutcome::failed("blocks of " + std::to_string(size) + ": " + *fault);
@@ -233,6 +235,29 @@ CaseOutcome randomBlockSizes() {
     return CaseOutcome::passed();
 }
 
+// A note held by its key and by the sustain pedal, then a reset: CLAP's reset ends every voice,
+// so the noise alone falls silent.
+std::optional<std::string> resetSilences() {
+    Instance at;
+    if (at.fault) return at.fault;
+    at.events.clear();
+    at.events.add(noteEvent(CLAP_EVENT_NOTE_ON, 0, 60, 0.9));
+    at.events.add(midiEvent(0, 0xB0, 64, 127));
+    for (int block = 0; block < 40; ++block) {
+        at.blocks.noise(at.random);
+        if (auto fault = at.blocks.run(kBlock, at.events)) return fault;
+        at.events.clear();
+    }
+    if (quiet(at.blocks.output(0), kBlock)) return std::string("the held note does not sound");
+    {
+        AudioThread audioThread;
+        at.rig.instance()->reset(at.rig.instance());
+    }
+    if (auto fault = at.blocks.runUntilQuiet(kBlock, at.events, at.random, kFiveSeconds))
+        return "after a reset: " + *fault;
+    return std::nullopt;
+}
+
 CaseOutcome resetReactivate() {
     Instance at;
     if (at.fault) return CaseOutcome::failed(*at.fault);
@@ -251,7 +276,7 @@ CaseOutcome resetReactivate() {
     SoakRandom again(1337);
     if (auto fault = at.blocks.runNoise(1, kBlock, again, notesFrom(at.notes, again)))
         return CaseOutcome::failed("reset: " + *fault);
-    return CaseOutcome::passed();
+    return outcomeOf(resetSilences());
 }
 
 const CaseTable cases{
@@ -278,7 +303,8 @@ const CaseTable cases{
      varyingBlockSizes},
     {"process-random-block-sizes", "noise and notes in blocks of random length up to 2,048",
      randomBlockSizes},
-    {"process-reset-reactivate", "valid output after deactivation and after reset",
+    {"process-reset-reactivate",
+     "valid output after deactivation and after reset; after a reset the notes fall silent",
      resetReactivate},
 };
 

@@ -1,7 +1,8 @@
-// Blocks run through one instance as the CLAP validator runs them, each call held to its rules:
-// every output sample written, finite and not subnormal (unless the case allows subnormals); a
-// channel marked constant quiet; nothing written past the block; the inputs and the buffer
-// records left as given; output events in time order, inside the block, and no transport.
+// Buffers of our own for blocks of any length (the rig's hold 4,096 frames), separate or shared
+// in place, with constant masks on the inputs; each call held to the CLAP validator's rules:
+// every output sample written, finite and not subnormal; a channel marked constant quiet;
+// nothing written past the block; the inputs and the buffer records left as given; output
+// events in time order, inside the block, and no transport.
 #pragma once
 
 #include <cstdint>
@@ -15,21 +16,19 @@
 #include "tests/formats/clap/validator/ValidatorCase.h"
 #include "tests/soak/SoakRandom.h"
 
-class CheckedBlocks {
+class CheckedBuffers {
 public:
     // Buffers for blocks of up to `maxFrames`; with `shared`, each output channel is its input
     // channel, as a host that processes in place hands them over.
-    CheckedBlocks(ClapRig& rig, std::uint32_t maxFrames, bool shared = false);
+    CheckedBuffers(ClapRig& rig, std::uint32_t maxFrames, bool shared = false);
 
     float* input(int channel) { return inputs[channel].data(); }
     const float* output(int channel) const { return outputs[channel]->data(); }
-    std::uint32_t maxFrames() const { return length; }
 
     // White noise in [-1, 1), the inputs' constant mask cleared.
     void noise(SoakRandom& random);
     // Zeros, the inputs marked constant.
     void silence();
-    void allowSubnormals(bool allow) { subnormalsAllowed = allow; }
 
     // One block; the rule the plug-in broke, or nothing.
     std::optional<std::string> run(std::uint32_t frames, const InputEvents& events);
@@ -51,11 +50,15 @@ public:
         return std::nullopt;
     }
 
+    // Blocks of `frames` on noise, the first with `events`, until both outputs are quiet; the
+    // fault, or the reason when `blocks` of them pass without it.
+    std::optional<std::string> runUntilQuiet(std::uint32_t frames, const InputEvents& events,
+                                             SoakRandom& random, int blocks);
+
 private:
     ClapRig& rig;
     std::uint32_t length;
     bool shared;
-    bool subnormalsAllowed = false;
     std::uint64_t inputMask = 0;
     std::vector<float> inputs[2];
     std::vector<float> ownOutputs[2];

@@ -1,6 +1,6 @@
 // The outputs are laid with a NaN of our own before each call, so a sample the plug-in never
 // wrote is told apart from one it computed.
-#include "tests/formats/clap/validator/CheckedBlocks.h"
+#include "tests/formats/clap/validator/CheckedBuffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +46,7 @@ bool quiet(const float* channel, std::uint32_t frames) {
     return frames == 0 || (highest - lowest) * 0.5f < 0.001f;
 }
 
-CheckedBlocks::CheckedBlocks(ClapRig& clapRig, std::uint32_t maxFrames, bool sharedBuffers)
+CheckedBuffers::CheckedBuffers(ClapRig& clapRig, std::uint32_t maxFrames, bool sharedBuffers)
     : rig(clapRig), length(maxFrames), shared(sharedBuffers) {
     for (int c = 0; c < 2; ++c) {
         inputs[c].assign(length, 0.0f);
@@ -55,18 +55,18 @@ CheckedBlocks::CheckedBlocks(ClapRig& clapRig, std::uint32_t maxFrames, bool sha
     }
 }
 
-void CheckedBlocks::noise(SoakRandom& random) {
+void CheckedBuffers::noise(SoakRandom& random) {
     for (auto& channel : inputs)
         for (float& value : channel) value = static_cast<float>(random.uniform(-1.0, 1.0));
     inputMask = 0;
 }
 
-void CheckedBlocks::silence() {
+void CheckedBuffers::silence() {
     for (auto& channel : inputs) std::fill(channel.begin(), channel.end(), 0.0f);
     inputMask = 0b11;
 }
 
-std::optional<std::string> CheckedBlocks::run(std::uint32_t frames, const InputEvents& events) {
+std::optional<std::string> CheckedBuffers::run(std::uint32_t frames, const InputEvents& events) {
     if (!shared)
         for (auto& channel : ownOutputs) std::fill(channel.begin(), channel.end(), unwritten());
     const std::vector<float> inputsBefore[2] = {inputs[0], inputs[1]};
@@ -110,7 +110,7 @@ std::optional<std::string> CheckedBlocks::run(std::uint32_t frames, const InputE
             if (sameBits(output[i], unwritten()))
                 return "an output sample left unwritten" + at(c, i);
             if (!std::isfinite(output[i])) return "an output sample not finite" + at(c, i);
-            if (!subnormalsAllowed && std::fpclassify(output[i]) == FP_SUBNORMAL)
+            if (std::fpclassify(output[i]) == FP_SUBNORMAL)
                 return "a subnormal output sample" + at(c, i);
         }
         for (std::uint32_t i = frames; i < length; ++i)
@@ -126,4 +126,16 @@ std::optional<std::string> CheckedBlocks::run(std::uint32_t frames, const InputE
         last = event.time;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> CheckedBuffers::runUntilQuiet(std::uint32_t frames,
+                                                         const InputEvents& events,
+                                                         SoakRandom& random, int blocks) {
+    const InputEvents none;
+    for (int block = 0; block < blocks; ++block) {
+        noise(random);
+        if (auto fault = run(frames, block == 0 ? events : none)) return fault;
+        if (quiet(output(0), frames) && quiet(output(1), frames)) return std::nullopt;
+    }
+    return "still sounding after " + std::to_string(blocks) + " blocks";
 }
