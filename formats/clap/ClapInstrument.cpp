@@ -17,6 +17,8 @@ namespace {
 // there comes from the MIDI it was given, not from the editor.
 thread_local const ClapInstrument* audioCallbackOwner = nullptr;
 
+constexpr std::uint8_t kSustainPedal = 64;
+
 class AudioCallbackScope {
 public:
     explicit AudioCallbackScope(const ClapInstrument* owner) : outer(audioCallbackOwner) {
@@ -123,11 +125,12 @@ clap_process_status ClapInstrument::process(const clap_process_t& process) {
     const std::uint32_t frames = connectBuffers(process);
     midi.clear();
     if (resetPending && frames > 0) {
-        // The engine's binary interface clears nothing: every key is let go instead.
-        for (int key = 0; key < midi::kKeys; ++key) {
-            const std::uint8_t noteOff[3] = {midi::kNoteOff, static_cast<std::uint8_t>(key), 0};
-            midi.add(0, noteOff, sizeof noteOff);
-        }
+        // The engine's binary interface clears nothing: the sustain pedal is lifted and every
+        // key let go instead, so no voice outlives the reset.
+        const std::uint8_t pedalUp[3] = {midi::kControlChange, kSustainPedal, 0};
+        midi.add(0, pedalUp, sizeof pedalUp);
+        for (int key = 0; key < midi::kKeys; ++key) letGo(0, key);
+        heldKeys.forget();
         resetPending = false;
     }
     read(process.in_events, frames);
@@ -174,7 +177,11 @@ void ClapInstrument::read(const clap_input_events_t* in, std::uint32_t frames) {
 void ClapInstrument::apply(const DecodedEvent& event, std::uint32_t frame) {
     switch (event.kind) {
     case DecodedEvent::Kind::Midi:
+        heldKeys.follow(event.midi);
         midi.add(static_cast<std::int32_t>(frame - block.from), event.midi, sizeof event.midi);
+        break;
+    case DecodedEvent::Kind::ReleaseAll:
+        heldKeys.releaseAll([&](int key) { letGo(frame, key); });
         break;
     case DecodedEvent::Kind::Parameter:
         runUntil(frame);
@@ -192,6 +199,11 @@ void ClapInstrument::apply(const DecodedEvent& event, std::uint32_t frame) {
         transport.change(event.transport, frame);
         break;
     }
+}
+
+void ClapInstrument::letGo(std::uint32_t frame, int key) {
+    const std::uint8_t noteOff[3] = {midi::kNoteOff, static_cast<std::uint8_t>(key), 0};
+    midi.add(static_cast<std::int32_t>(frame - block.from), noteOff, sizeof noteOff);
 }
 
 void ClapInstrument::runUntil(std::uint32_t frame) {

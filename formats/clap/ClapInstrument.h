@@ -14,6 +14,7 @@
 #include "formats/clap/EditQueue.h"
 #include "formats/clap/EventDecoder.h"
 #include "formats/clap/FactoryPresets.h"
+#include "formats/clap/HeldKeys.h"
 #include "formats/clap/HostExtensions.h"
 #include "formats/clap/ClapParameters.h"
 #include "formats/clap/TransportTime.h"
@@ -84,6 +85,8 @@ private:
     std::uint32_t connectBuffers(const clap_process_t& process);
     void read(const clap_input_events_t* in, std::uint32_t frames);
     void apply(const DecodedEvent& event, std::uint32_t frame);
+    // A note-off for the key at the frame of the block.
+    void letGo(std::uint32_t frame, int key);
     void runUntil(std::uint32_t frame);
     void setParameter(clap_id id, double clapValue);
 
@@ -101,6 +104,7 @@ private:
     EditQueue edits;
     TransportTime transport;
     FixedEventList midi;
+    HeldKeys heldKeys;
     Block block;
     bool active = false;
     bool resetPending = false;

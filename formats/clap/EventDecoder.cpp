@@ -30,9 +30,17 @@ bool channelByte(std::int16_t channel, std::uint8_t& byte) {
 bool decodeNote(const clap_event_header_t* header, DecodedEvent& out) {
     clap_event_note_t note;
     std::uint8_t channel = 0;
-    if (!copyOut(header, note) || note.port_index != kOurPort || !midi::validKey(note.key) ||
-        !channelByte(note.channel, channel))
+    const bool ending = header->type != CLAP_EVENT_NOTE_ON;
+    const auto ours = [ending](std::int16_t port) {
+        return port == kOurPort || (ending && port == -1);
+    };
+    if (!copyOut(header, note) || !ours(note.port_index) || !channelByte(note.channel, channel))
         return false;
+    if (ending && note.key == -1) {
+        out.kind = DecodedEvent::Kind::ReleaseAll;
+        return true;
+    }
+    if (!midi::validKey(note.key)) return false;
     out.kind = DecodedEvent::Kind::Midi;
     out.midi[1] = static_cast<std::uint8_t>(note.key);
     if (header->type == CLAP_EVENT_NOTE_ON) {

@@ -1,7 +1,8 @@
 // One input event of a process or flush call as the instrument takes it, checked before any field
 // is trusted: notes and channel messages as MIDI bytes, program changes, parameter values, the
-// transport. Anything else (other spaces, unknown types, wrong sizes, keys or channels out of
-// range, velocities and values that are no number, other ports) is no event.
+// transport, and a note-off or choke for any key. Anything else (other spaces, unknown types,
+// wrong sizes, keys or channels out of range, velocities and values that are no number, other
+// ports) is no event. An ending's -1 matches as CLAP matches it: any port is ours too.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include "formats/clap/abi/Events.h"
 
 struct DecodedEvent {
-    enum class Kind { Midi, ProgramChange, Parameter, Transport };
+    enum class Kind { Midi, ProgramChange, Parameter, Transport, ReleaseAll };
 
     Kind kind = Kind::Midi;
     std::uint32_t time = 0;

@@ -146,11 +146,19 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
     const int kind = random.between(0, kKinds - 1);
     const bool needsNote = kind == ClapOff || kind == Choke || kind == Expression ||
                            kind == MidiOff || kind == KeyPressure;
-    if (needsNote && sounding.empty()) return false;
+    const bool inconsistent = mix == NoteMix::Inconsistent;
+    if (needsNote && sounding.empty() && !inconsistent) return false;
     const std::size_t picked =
-        needsNote
+        needsNote && !inconsistent
             ? static_cast<std::size_t>(random.between(0, static_cast<int>(sounding.size()) - 1))
             : 0;
+    // The note an event acts on: one that sounds, or any at all.
+    const auto target = [&]() -> Note {
+        if (!inconsistent) return sounding[picked];
+        const auto key = static_cast<std::int16_t>(random.between(0, 127));
+        const auto channel = static_cast<std::int16_t>(random.between(0, 15));
+        return {key, channel, random.between(0, 99), false};
+    };
     const auto midi = [&](std::uint8_t status, int data1, int data2) {
         events.add(midiEvent(time, status, static_cast<std::uint8_t>(data1),
                              static_cast<std::uint8_t>(data2)));
@@ -163,9 +171,21 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
         const int data2 = twoBytes ? random.between(0, 127) : 0;
         return midi(static_cast<std::uint8_t>(status | channel), data1, data2);
     };
-    const auto clapNote = [&](std::uint16_t type, const Note& note) {
-        clap_event_note_t event = noteEvent(type, time, note.key, random.uniform(), note.channel);
-        event.note_id = note.id;
+    // Port, channel, key and id of the note, each -1 at even odds under wildcards.
+    const auto address = [&](const Note& note) {
+        NoteAddress a{0, note.channel, note.key, note.id};
+        if (mix != NoteMix::Wildcard) return a;
+        if (random.chance(0.5)) a.port = -1;
+        if (random.chance(0.5)) a.channel = -1;
+        if (random.chance(0.5)) a.key = -1;
+        if (random.chance(0.5)) a.id = -1;
+        return a;
+    };
+    const auto clapNote = [&](std::uint16_t type, const NoteAddress& a) {
+        const double velocity = type == CLAP_EVENT_NOTE_CHOKE ? NAN : random.uniform();
+        clap_event_note_t event = noteEvent(type, time, a.key, velocity, a.channel);
+        event.port_index = a.port;
+        event.note_id = a.id;
         events.add(event);
         return true;
     };
@@ -175,36 +195,42 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
     switch (kind) {
     case ClapOn:
     case MidiOn: {
-        const Note note{static_cast<std::int16_t>(random.between(0, 127)),
-                        static_cast<std::int16_t>(random.between(0, 15)), nextId++, false};
-        sounding.push_back(note);
+        const auto key = static_cast<std::int16_t>(random.between(0, 127));
+        const auto channel = static_cast<std::int16_t>(random.between(0, 15));
+        const Note note{key, channel, inconsistent ? random.between(0, 99) : nextId++, false};
+        if (!inconsistent) sounding.push_back(note);
         if (kind == MidiOn)
             return midi(static_cast<std::uint8_t>(0x90 | note.channel), note.key, velocityByte());
-        return clapNote(CLAP_EVENT_NOTE_ON, note);
+        return clapNote(CLAP_EVENT_NOTE_ON, {0, note.channel, note.key, note.id});
     }
-    case ClapOff:
     case MidiOff: {
-        const Note note = sounding[picked];
-        sounding.erase(sounding.begin() + static_cast<std::ptrdiff_t>(picked));
-        if (kind == MidiOff)
-            return midi(static_cast<std::uint8_t>(0x80 | note.channel), note.key, velocityByte());
-        return clapNote(CLAP_EVENT_NOTE_OFF, note);
+        const Note note = target();
+        if (!inconsistent) sounding.erase(sounding.begin() + static_cast<std::ptrdiff_t>(picked));
+        return midi(static_cast<std::uint8_t>(0x80 | note.channel), note.key, velocityByte());
+    }
+    case ClapOff: {
+        const NoteAddress a = address(target());
+        if (!inconsistent)
+            sounding.erase(std::remove_if(sounding.begin(), sounding.end(),
+                                          [&](const Note& n) { return a.matches(n); }),
+                           sounding.end());
+        return clapNote(CLAP_EVENT_NOTE_OFF, a);
     }
     case Choke: {
-        Note& note = sounding[picked];
-        if (note.choked) return false;  // once a note
-        note.choked = true;
-        return clapNote(CLAP_EVENT_NOTE_CHOKE, note);
+        if (!inconsistent && sounding[picked].choked) return false;  // once a note
+        const NoteAddress a = address(target());
+        for (Note& n : sounding) n.choked = n.choked || a.matches(n);
+        return clapNote(CLAP_EVENT_NOTE_CHOKE, a);
     }
     case Expression: {
-        const Note& note = sounding[picked];
+        const NoteAddress a = address(target());
         clap_event_note_expression_t expression{};
         expression.header = header(time, CLAP_EVENT_NOTE_EXPRESSION, sizeof expression);
         expression.expression_id = random.between(0, 6);  // volume .. pressure
-        expression.note_id = note.id;
-        expression.port_index = 0;
-        expression.channel = note.channel;
-        expression.key = note.key;
+        expression.note_id = a.id;
+        expression.port_index = a.port;
+        expression.channel = a.channel;
+        expression.key = a.key;
         expression.value = expression.expression_id == 0   ? random.uniform(0.0, 4.0)
                            : expression.expression_id == 2 ? random.uniform(-128.0, 128.0)
                                                            : random.uniform();
@@ -213,7 +239,7 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
     }
     case ChannelPressure: return anyChannel(0xD0, false);
     case KeyPressure: {
-        const Note& note = sounding[picked];
+        const Note note = target();
         return midi(static_cast<std::uint8_t>(0xA0 | note.channel), note.key,
                     random.between(0, 127));
     }
@@ -221,4 +247,13 @@ bool RandomNotes::drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t
     case Controller: return anyChannel(0xB0, true);
     default: return anyChannel(0xC0, false);
     }
+}
+
+void RandomNotes::stopAll(BlockEvents& events, std::uint32_t time) {
+    for (const Note& note : sounding) {
+        clap_event_note_t off = noteEvent(CLAP_EVENT_NOTE_OFF, time, note.key, 0.0, note.channel);
+        off.note_id = note.id;
+        events.add(off);
+    }
+    sounding.clear();
 }

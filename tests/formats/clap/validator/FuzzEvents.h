@@ -51,13 +51,21 @@ std::vector<clap_event_param_value_t> drawAllValues(const std::vector<clap_param
 void drawChanges(BlockEvents& events, const std::vector<clap_param_info_t>& params,
                  SoakRandom& random, std::uint32_t frames);
 
+// Consistent notes end only notes that sound; inconsistent ones end and start anything, ids
+// repeating; wildcards end, choke and bend notes by -1 in port, channel, key or note id.
+enum class NoteMix { Consistent, Inconsistent, Wildcard };
+
 // Notes and MIDI over a block, minStep..maxStep frames apart (a negative step is none): CLAP
 // note-ons, note-offs, chokes and expressions, MIDI notes, pressures, bends, controllers and
-// program changes, each note released only once it sounds.
+// program changes.
 class RandomNotes {
 public:
-    RandomNotes(int fewest, int most) : minStep(fewest), maxStep(most) {}
+    RandomNotes(int fewest, int most, NoteMix notes = NoteMix::Consistent)
+        : minStep(fewest), maxStep(most), mix(notes) {}
     void draw(BlockEvents& events, SoakRandom& random, std::uint32_t frames);
+    // A note-off at `time` for every note still sounding.
+    void stopAll(BlockEvents& events, std::uint32_t time);
+    void forget() { sounding.clear(); }
 
 private:
     struct Note {
@@ -66,10 +74,20 @@ private:
         std::int32_t id;
         bool choked;
     };
+    // Which notes an event acts on, -1 matching any.
+    struct NoteAddress {
+        std::int16_t port, channel, key;
+        std::int32_t id;
+        bool matches(const Note& n) const {
+            return (channel < 0 || channel == n.channel) && (key < 0 || key == n.key) &&
+                   (id < 0 || id == n.id);
+        }
+    };
     bool drawOne(BlockEvents& events, SoakRandom& random, std::uint32_t time);
     std::uint32_t step(SoakRandom& random) const;
 
     int minStep, maxStep;
+    NoteMix mix;
     std::vector<Note> sounding;
     std::int32_t nextId = 0;
 };
