@@ -50,6 +50,12 @@ clap_process_status ClapRig::process(std::uint32_t frames, const InputEvents& ev
     float* outputs[2] = {output(0), output(1)};
     clap_audio_buffer_t in{inputs, nullptr, 2, 0, 0};
     clap_audio_buffer_t out{outputs, nullptr, 2, 0, 0};
+    return process(frames, in, out, events, transport);
+}
+
+clap_process_status ClapRig::process(std::uint32_t frames, clap_audio_buffer_t& in,
+                                     clap_audio_buffer_t& out, const InputEvents& events,
+                                     const clap_event_transport_t* transport) {
     clap_process_t call{};
     call.steady_time = -1;
     call.frames_count = frames;

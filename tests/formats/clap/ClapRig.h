@@ -41,6 +41,10 @@ public:
     // outputEvents().
     clap_process_status process(std::uint32_t frames, const InputEvents& events,
                                 const clap_event_transport_t* transport = nullptr);
+    // The same on audio buffers of the caller's, whose records the plug-in may write back into.
+    clap_process_status process(std::uint32_t frames, clap_audio_buffer_t& in,
+                                clap_audio_buffer_t& out, const InputEvents& events,
+                                const clap_event_transport_t* transport = nullptr);
     // The same with the host's record of the call as given: buffers, counts, lists.
     clap_process_status process(const clap_process_t& call);
     OutputEvents& outputEvents() { return pushed; }

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr std::uint32_t kUnwrittenBits = 0x7FC01234u;
+constexpr std::uint32_t kUnwrittenBits = 0x7FC01234u;  // a quiet NaN no computation makes
+constexpr std::uint32_t kGuard = ClapRig::kMaxBlock;  // a write that runs on is seen this far
 
 float unwritten() {
     float value;
@@ -32,6 +33,12 @@ std::optional<std::string> activated(ClapRig& rig, double rate, std::uint32_t ma
     return std::nullopt;
 }
 
+std::string threadFaults(ClapRig& rig) {
+    std::string faults;
+    for (const std::string& fault : rig.host().threadFaults()) faults += fault + "; ";
+    return faults;
+}
+
 CaseOutcome outcomeOf(const std::optional<std::string>& fault) {
     return fault ? CaseOutcome::failed(*fault) : CaseOutcome::passed();
 }
@@ -47,17 +54,20 @@ bool quiet(const float* channel, std::uint32_t frames) {
 }
 
 CheckedBuffers::CheckedBuffers(ClapRig& clapRig, std::uint32_t maxFrames, bool sharedBuffers)
-    : rig(clapRig), length(maxFrames), shared(sharedBuffers) {
+    : rig(clapRig), length(maxFrames), total(maxFrames + kGuard), shared(sharedBuffers) {
     for (int c = 0; c < 2; ++c) {
-        inputs[c].assign(length, 0.0f);
-        ownOutputs[c].assign(length, 0.0f);
+        inputs[c].assign(total, 0.0f);
+        ownOutputs[c].assign(total, 0.0f);
         outputs[c] = shared ? &inputs[c] : &ownOutputs[c];
     }
 }
 
 void CheckedBuffers::noise(SoakRandom& random) {
-    for (auto& channel : inputs)
-        for (float& value : channel) value = static_cast<float>(random.uniform(-1.0, 1.0));
+    for (auto& channel : inputs) {
+        for (std::uint32_t i = 0; i < length; ++i)
+            channel[i] = static_cast<float>(random.uniform(-1.0, 1.0));
+        std::fill(channel.begin() + length, channel.end(), 0.0f);
+    }
     inputMask = 0;
 }
 
@@ -66,7 +76,8 @@ void CheckedBuffers::silence() {
     inputMask = 0b11;
 }
 
-std::optional<std::string> CheckedBuffers::run(std::uint32_t frames, const InputEvents& events) {
+std::optional<std::string> CheckedBuffers::run(std::uint32_t frames, const InputEvents& events,
+                                               const clap_event_transport_t* transport) {
     if (!shared)
         for (auto& channel : ownOutputs) std::fill(channel.begin(), channel.end(), unwritten());
     const std::vector<float> inputsBefore[2] = {inputs[0], inputs[1]};
@@ -78,17 +89,8 @@ std::optional<std::string> CheckedBuffers::run(std::uint32_t frames, const Input
     clap_audio_buffer_t out{outputChannels, nullptr, 2, 0, 0};
     const clap_audio_buffer_t inGiven = in;
     const clap_audio_buffer_t outGiven = out;
-    clap_process_t call{};
-    call.steady_time = -1;
-    call.frames_count = frames;
-    call.audio_inputs = &in;
-    call.audio_outputs = &out;
-    call.audio_inputs_count = 1;
-    call.audio_outputs_count = 1;
-    call.in_events = events.list();
     rig.outputEvents().clear();
-    call.out_events = rig.outputEvents().list();
-    lastStatus = rig.process(call);
+    lastStatus = rig.process(frames, in, out, events, transport);
     lastOutputMask = out.constant_mask;
 
     if (lastStatus == CLAP_PROCESS_ERROR) return "the block answered CLAP_PROCESS_ERROR";
@@ -101,7 +103,7 @@ std::optional<std::string> CheckedBuffers::run(std::uint32_t frames, const Input
     for (int c = 0; c < 2; ++c) {
         const std::vector<float>& output = *outputs[c];
         if (!shared)
-            for (std::uint32_t i = 0; i < length; ++i)
+            for (std::uint32_t i = 0; i < total; ++i)
                 if (!sameBits(inputs[c][i], inputsBefore[c][i]))
                     return "the plug-in wrote into its input" + at(c, i);
         if ((lastOutputMask >> c & 1) && !quiet(output.data(), frames))
@@ -113,7 +115,7 @@ std::optional<std::string> CheckedBuffers::run(std::uint32_t frames, const Input
             if (std::fpclassify(output[i]) == FP_SUBNORMAL)
                 return "a subnormal output sample" + at(c, i);
         }
-        for (std::uint32_t i = frames; i < length; ++i)
+        for (std::uint32_t i = frames; i < total; ++i)
             if (!sameBits(output[i], outputsBefore[c][i]))
                 return "the plug-in wrote past the block's " + std::to_string(frames) +
                        " frames" + at(c, i);
@@ -128,13 +130,25 @@ std::optional<std::string> CheckedBuffers::run(std::uint32_t frames, const Input
     return std::nullopt;
 }
 
+std::optional<std::string> CheckedBuffers::runOnNoise(std::uint32_t frames,
+                                                      const InputEvents& events, SoakRandom& random,
+                                                      const clap_event_transport_t* transport) {
+    noise(random);
+    return run(frames, events, transport);
+}
+
+std::vector<float> CheckedBuffers::played(std::uint32_t frames) const {
+    std::vector<float> both(output(0), output(0) + frames);
+    both.insert(both.end(), output(1), output(1) + frames);
+    return both;
+}
+
 std::optional<std::string> CheckedBuffers::runUntilQuiet(std::uint32_t frames,
                                                          const InputEvents& events,
                                                          SoakRandom& random, int blocks) {
     const InputEvents none;
     for (int block = 0; block < blocks; ++block) {
-        noise(random);
-        if (auto fault = run(frames, block == 0 ? events : none)) return fault;
+        if (auto fault = runOnNoise(frames, block == 0 ? events : none, random)) return fault;
         if (quiet(output(0), frames) && quiet(output(1), frames)) return std::nullopt;
     }
     return "still sounding after " + std::to_string(blocks) + " blocks";

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/formats/clap/validator/CheckedBlock.h"
+#include "tests/formats/clap/validator/CheckedBuffers.h"
 #include "tests/formats/clap/validator/FuzzEvents.h"
 #include "tests/formats/clap/validator/ParameterValues.h"
 #include "tests/formats/clap/validator/ValidatorCase.h"
@@ -37,13 +37,13 @@ CaseOutcome setEvents(Cookies cookies, SoakRandom& random) {
     if (afterFlush == initial) return CaseOutcome::failed("flush changed no parameter's value");
 
     ClapRig processed;
-    if (!processed.ready() || !processed.activate(ClapRig::kRate, kBlock))
-        return CaseOutcome::failed("no second instance to process");
+    if (auto fault = activated(processed, ClapRig::kRate, kBlock))
+        return CaseOutcome::failed("the second instance: " + *fault);
     SoakRandom same = start;  // the second instance's events are drawn again, as the validator does
     InputEvents again;
     addAll(again, drawAllValues(parameterInfos(processed), same, 0, ValueDraw::Within, cookies));
-    if (const std::string fault = processChecked(processed, kBlock, same, again); !fault.empty())
-        return CaseOutcome::failed(fault);
+    CheckedBuffers blocks(processed, kBlock);
+    if (auto fault = blocks.runOnNoise(kBlock, again, same)) return CaseOutcome::failed(*fault);
     const std::vector<double> afterProcess = parameterValues(processed, infos);
     if (afterProcess == initial) return CaseOutcome::failed("process changed no parameter's value");
     if (const std::string differences = valueDifferences(infos, afterProcess, afterFlush);
@@ -79,9 +79,10 @@ CaseOutcome paramSetWrongNamespace() {
         if (const std::string moved = valueDifferences(infos, parameterValues(rig, infos), initial);
             !moved.empty())
             return CaseOutcome::failed("a flush of events in space 0xb33f set values: " + moved);
-        if (!rig.activate(ClapRig::kRate, kBlock)) return CaseOutcome::failed("no activation");
-        if (const std::string fault = processChecked(rig, kBlock, random, events); !fault.empty())
-            return CaseOutcome::failed(fault);
+        if (auto fault = activated(rig, ClapRig::kRate, kBlock)) return CaseOutcome::failed(*fault);
+        CheckedBuffers blocks(rig, kBlock);
+        if (auto fault = blocks.runOnNoise(kBlock, events, random))
+            return CaseOutcome::failed(*fault);
         if (const std::string moved = valueDifferences(infos, parameterValues(rig, infos), initial);
             !moved.empty())
             return CaseOutcome::failed("events in space 0xb33f set values: " + moved);
@@ -93,8 +94,8 @@ CaseOutcome paramSetWrongNamespace() {
 CaseOutcome fuzz(ValueDraw draw) {
     return forEachSeed([draw](SoakRandom& random) {
         ClapRig rig;
-        if (!rig.ready() || !rig.activate(ClapRig::kRate, kBlock))
-            return CaseOutcome::failed("no active instance");
+        if (auto fault = activated(rig, ClapRig::kRate, kBlock)) return CaseOutcome::failed(*fault);
+        CheckedBuffers blocks(rig, kBlock);
         const std::vector<clap_param_info_t> infos = parameterInfos(rig);
         RandomNotes notes(-1, 128);
         InputEvents events;
@@ -107,11 +108,10 @@ CaseOutcome fuzz(ValueDraw draw) {
                     for (const auto& value : values) block.add(value);
                 notes.draw(block, random, kBlock);
                 block.into(events);
-                if (const std::string fault = processChecked(rig, kBlock, random, events);
-                    !fault.empty())
+                if (auto fault = blocks.runOnNoise(kBlock, events, random))
                     return CaseOutcome::failed("set " + std::to_string(permutation) + " of " +
                                                std::to_string(kPermutations) + ", block " +
-                                               std::to_string(run + 1) + ": " + fault);
+                                               std::to_string(run + 1) + ": " + *fault);
             }
         }
         return CaseOutcome::passed();
@@ -128,12 +128,14 @@ CaseOutcome paramFuzzSampleAccurate() {
         if (!rig.ready()) return CaseOutcome::failed("no instance");
         const std::vector<clap_param_info_t> infos = parameterInfos(rig);
         RandomNotes notes(-1, 128);
+        CheckedBuffers blocks(rig, kBlock);
         InputEvents events;
         for (const std::uint32_t interval : {1000u, 100u, 10u}) {
-            if (!rig.activate(ClapRig::kRate, kBlock)) return CaseOutcome::failed("no activation");
-            const std::uint32_t blocks = (interval * 4 + kBlock - 1) / kBlock;
+            if (auto fault = activated(rig, ClapRig::kRate, kBlock))
+                return CaseOutcome::failed(*fault);
+            const std::uint32_t count = (interval * 4 + kBlock - 1) / kBlock;
             std::uint32_t next = 0;
-            for (std::uint32_t b = 0; b < blocks; ++b) {
+            for (std::uint32_t b = 0; b < count; ++b) {
                 BlockEvents block;
                 for (; next < kBlock; next += interval)
                     for (const auto& value :
@@ -142,11 +144,10 @@ CaseOutcome paramFuzzSampleAccurate() {
                 next -= kBlock;
                 notes.draw(block, random, kBlock);
                 block.into(events);
-                if (const std::string fault = processChecked(rig, kBlock, random, events);
-                    !fault.empty())
+                if (auto fault = blocks.runOnNoise(kBlock, events, random))
                     return CaseOutcome::failed("every " + std::to_string(interval) +
                                                " frames, block " + std::to_string(b + 1) + ": " +
-                                               fault);
+                                               *fault);
             }
             rig.deactivate();
         }
@@ -159,8 +160,8 @@ CaseOutcome paramFuzzSampleAccurate() {
 CaseOutcome paramFuzzModulation() {
     return forEachSeed([](SoakRandom& random) {
         ClapRig rig;
-        if (!rig.ready() || !rig.activate(ClapRig::kRate, kBlock))
-            return CaseOutcome::failed("no active instance");
+        if (auto fault = activated(rig, ClapRig::kRate, kBlock)) return CaseOutcome::failed(*fault);
+        CheckedBuffers blocks(rig, kBlock);
         const std::vector<clap_param_info_t> infos = parameterInfos(rig);
         RandomNotes notes(-6, 5);
         InputEvents events;
@@ -169,9 +170,8 @@ CaseOutcome paramFuzzModulation() {
             drawChanges(block, infos, random, kBlock);
             notes.draw(block, random, kBlock);
             block.into(events);
-            if (const std::string fault = processChecked(rig, kBlock, random, events);
-                !fault.empty())
-                return CaseOutcome::failed("block " + std::to_string(b) + ": " + fault);
+            if (auto fault = blocks.runOnNoise(kBlock, events, random))
+                return CaseOutcome::failed("block " + std::to_string(b) + ": " + *fault);
         }
         return CaseOutcome::passed();
     });

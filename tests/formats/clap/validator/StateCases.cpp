@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/formats/clap/validator/CheckedBlock.h"
+#include "tests/formats/clap/validator/CheckedBuffers.h"
 #include "tests/formats/clap/validator/FuzzEvents.h"
 #include "tests/formats/clap/validator/ParameterValues.h"
 #include "tests/formats/clap/validator/ValidatorCase.h"
@@ -30,8 +30,9 @@ std::string setValues(ClapRig& rig, const std::vector<clap_param_info_t>& infos,
         rig.flush(events);
         return {};
     }
-    if (!rig.activate(ClapRig::kRate, kBlock)) return "no activation";
-    const std::string fault = processChecked(rig, kBlock, random, events);
+    if (auto refused = activated(rig, ClapRig::kRate, kBlock)) return *refused;
+    CheckedBuffers blocks(rig, kBlock);
+    const std::string fault = blocks.runOnNoise(kBlock, events, random).value_or("");
     rig.deactivate();
     return fault;
 }
@@ -39,18 +40,19 @@ std::string setValues(ClapRig& rig, const std::vector<clap_param_info_t>& infos,
 // Noise and notes the same for every instance given the same draws.
 std::vector<float> render(ClapRig& rig, SoakRandom random, std::string& fault) {
     std::vector<float> out;
-    if (!rig.activate(ClapRig::kRate, kBlock)) {
-        fault = "no activation";
+    if (auto refused = activated(rig, ClapRig::kRate, kBlock)) {
+        fault = *refused;
         return out;
     }
+    CheckedBuffers blocks(rig, kBlock);
     RandomNotes notes(-1, 128);
     InputEvents events;
     for (int b = 0; b < kRenderBlocks && fault.empty(); ++b) {
         BlockEvents block;
         notes.draw(block, random, kBlock);
         block.into(events);
-        fault = processChecked(rig, kBlock, random, events);
-        const std::vector<float> both = blockOutput(rig, kBlock);
+        fault = blocks.runOnNoise(kBlock, events, random).value_or("");
+        const std::vector<float> both = blocks.played(kBlock);
         out.insert(out.end(), both.begin(), both.end());
     }
     rig.deactivate();

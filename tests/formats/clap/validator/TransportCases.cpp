@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/formats/clap/validator/CheckedBlock.h"
+#include "tests/formats/clap/validator/CheckedBuffers.h"
 #include "tests/formats/clap/validator/FuzzEvents.h"
 #include "tests/formats/clap/validator/FuzzTransport.h"
 #include "tests/formats/clap/validator/ParameterValues.h"
@@ -48,44 +48,40 @@ CaseOutcome freeAndSynced(CaseOutcome (*run)(ClapRig&, SoakRandom&)) {
     });
 }
 
-CaseOutcome nullTransport(ClapRig& rig, SoakRandom& random) {
-    if (!rig.activate(ClapRig::kRate, kBlock)) return CaseOutcome::failed("no activation");
-    RandomNotes notes(-1, 128);
-    InputEvents events;
-    for (int b = 1; b <= 5; ++b) {
-        BlockEvents block;
-        notes.draw(block, random, kBlock);
-        block.into(events);
-        if (const std::string fault = processChecked(rig, kBlock, random, events); !fault.empty())
-            return blockFailed(b, fault);
-    }
-    return CaseOutcome::passed();
-}
-
-CaseOutcome fuzzedTransport(ClapRig& rig, SoakRandom& random) {
-    if (!rig.activate(ClapRig::kRate, kBlock)) return CaseOutcome::failed("no activation");
+// `count` blocks of noise and notes, each with a transport drawn anew, or with none at all.
+CaseOutcome playBlocks(ClapRig& rig, SoakRandom& random, int count, bool withTransport) {
+    if (auto fault = activated(rig, ClapRig::kRate, kBlock)) return CaseOutcome::failed(*fault);
+    CheckedBuffers blocks(rig, kBlock);
     RandomNotes notes(-1, 128);
     FuzzTransport transport;
     InputEvents events;
-    for (int b = 1; b <= 80; ++b) {
-        transport.mutate(random);
+    for (int b = 1; b <= count; ++b) {
+        if (withTransport) transport.mutate(random);
         BlockEvents block;
         notes.draw(block, random, kBlock);
         block.into(events);
         const clap_event_transport_t now = transport.event(0);
-        if (const std::string fault = processChecked(rig, kBlock, random, events, &now);
-            !fault.empty())
-            return blockFailed(b, fault);
+        if (auto fault = blocks.runOnNoise(kBlock, events, random, withTransport ? &now : nullptr))
+            return blockFailed(b, *fault);
         transport.advance(kBlock, ClapRig::kRate);
     }
     return CaseOutcome::passed();
 }
 
+CaseOutcome nullTransport(ClapRig& rig, SoakRandom& random) {
+    return playBlocks(rig, random, 5, false);
+}
+
+CaseOutcome fuzzedTransport(ClapRig& rig, SoakRandom& random) {
+    return playBlocks(rig, random, 80, true);
+}
+
 // Each block begins with the transport as it stood at the block's start; inside it the transport
 // rolls to each event's frame and changes there.
 CaseOutcome transportEvents(ClapRig& rig, SoakRandom& random) {
+    CheckedBuffers blocks(rig, kBlock);
     for (const std::uint32_t interval : {1000u, 100u, 1u}) {
-        if (!rig.activate(ClapRig::kRate, kBlock)) return CaseOutcome::failed("no activation");
+        if (auto fault = activated(rig, ClapRig::kRate, kBlock)) return CaseOutcome::failed(*fault);
         RandomNotes notes(-1, 128);
         FuzzTransport rolling, atBlockStart;
         InputEvents events;
@@ -105,10 +101,9 @@ CaseOutcome transportEvents(ClapRig& rig, SoakRandom& random) {
             next -= kBlock;
             notes.draw(block, random, kBlock);
             block.into(events);
-            if (const std::string fault = processChecked(rig, kBlock, random, events, &start);
-                !fault.empty())
+            if (auto fault = blocks.runOnNoise(kBlock, events, random, &start))
                 return CaseOutcome::failed("every " + std::to_string(interval) + " frames, " +
-                                           blockFailed(b, fault).reason);
+                                           blockFailed(b, *fault).reason);
         }
         rig.deactivate();
     }
