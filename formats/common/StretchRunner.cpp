@@ -16,42 +16,63 @@ bool StretchRunner::reserve(std::int32_t frames) {
     return true;
 }
 
-bool StretchRunner::connect(const float* const inputs[2], float* const outputs[2]) {
-    substituted = false;
-    for (int c = 0; c < 2; ++c) {
-        hostInputs[c] = inputs[c];
-        hostOutputs[c] = outputs[c];
-        substituted = substituted || !inputs[c] || !outputs[c];
+bool StretchRunner::connect(const float* const* inputs, std::uint32_t inputCount,
+                            float* const* outputs, std::uint32_t outputCount) {
+    if (inputs && outputs && inputCount >= 2 && outputCount >= 2) {
+        // Stereo both ways, as hosts mostly give it: no channel to count.
+        hostInputs[0] = inputs[0];
+        hostInputs[1] = inputs[1];
+        hostOutputs[0] = outputs[0];
+        hostOutputs[1] = outputs[1];
+    } else {
+        if (!inputs) inputCount = 0;
+        if (!outputs) outputCount = 0;
+        for (std::uint32_t c = 0; c < 2; ++c) {
+            hostInputs[c] = c < inputCount ? inputs[c] : nullptr;
+            hostOutputs[c] = c < outputCount ? outputs[c] : nullptr;
+        }
     }
+    substituted = !hostInputs[0] || !hostInputs[1] || !hostOutputs[0] || !hostOutputs[1];
     return !substituted;
 }
 
 void StretchRunner::run(const EngineInstance& engine, VstEvents* events, std::int32_t from,
                         std::int32_t to) {
     const std::int32_t frames = to - from;
-    float* silence = scratch.data();
-    if (substituted) std::fill_n(silence, frames, 0.0f);
     // The engine only reads its inputs, so a host's const buffers may be passed.
     float* inputs[2];
     float* outputs[2];
-    for (int c = 0; c < 2; ++c) {
-        inputs[c] = hostInputs[c] ? const_cast<float*>(hostInputs[c]) + from : silence;
-        outputs[c] = hostOutputs[c] ? hostOutputs[c] + from
-                                    : scratch.data() + (1 + c) * static_cast<std::size_t>(scratchLength);
+    if (substituted) {
+        standIn(inputs, outputs, from, frames);
+    } else {
+        for (int c = 0; c < 2; ++c) {
+            inputs[c] = const_cast<float*>(hostInputs[c]) + from;
+            outputs[c] = hostOutputs[c] + from;
+        }
     }
     dispatchEvents(engine, events, frames);
     AEffect* effect = engine.effect();
     effect->processReplacing(effect, inputs, outputs, frames);
 }
 
+void StretchRunner::standIn(float* inputs[2], float* outputs[2], std::int32_t from,
+                            std::int32_t frames) {
+    float* silence = scratch.data();
+    std::fill_n(silence, frames, 0.0f);
+    for (int c = 0; c < 2; ++c) {
+        inputs[c] = hostInputs[c] ? const_cast<float*>(hostInputs[c]) + from : silence;
+        outputs[c] = hostOutputs[c] ? hostOutputs[c] + from
+                                    : scratch.data() + (1 + c) * static_cast<std::size_t>(scratchLength);
+    }
+}
+
 void StretchRunner::handOver(const EngineInstance& engine, VstEvents* events) {
     dispatchEvents(engine, events, 0);
 }
 
-void StretchRunner::dispatchEvents(const EngineInstance& engine, VstEvents* events,
-                                   std::int32_t frames) {
+void StretchRunner::handEvents(const EngineInstance& engine, VstEvents* events,
+                               std::int32_t frames) {
     const VstInt32 count = events ? events->numEvents : 0;
-    if (count <= 0 && !engineHoldsEvents) return;
     engine.dispatch(effProcessEvents, 0, 0, events);
     // No audio (frames of 0 or less) dispatches nothing, and an event is due once the frames
     // before it have run.

@@ -19,7 +19,13 @@ public:
     std::int32_t scratchFrames() const { return scratchLength; }
 
     // The block's stereo channels, any of them null; true when the host gave all four.
-    bool connect(const float* const inputs[2], float* const outputs[2]);
+    bool connect(const float* const inputs[2], float* const outputs[2]) {
+        return connect(inputs, 2, outputs, 2);
+    }
+    // The same from the host's first bus each way: its first `inputCount` and `outputCount`
+    // channels (none where the bus array is null), any of them null.
+    bool connect(const float* const* inputs, std::uint32_t inputCount, float* const* outputs,
+                 std::uint32_t outputCount);
     // The longest piece a stretch of `frames` may be run in.
     std::int32_t pieceFrames(std::int32_t frames) const {
         return substituted && scratchLength < frames ? scratchLength : frames;
@@ -30,9 +36,15 @@ public:
     void handOver(const EngineInstance& engine, VstEvents* events);
 
 private:
+    // The channels of frames from..from+frames where a host's channel is missing.
+    void standIn(float* inputs[2], float* outputs[2], std::int32_t from, std::int32_t frames);
     // The events to effProcessEvents, which first dispatches what the engine still holds;
     // remembers whether it may hold some of these after `frames` more frames.
-    void dispatchEvents(const EngineInstance& engine, VstEvents* events, std::int32_t frames);
+    void dispatchEvents(const EngineInstance& engine, VstEvents* events, std::int32_t frames) {
+        if (engineHoldsEvents || (events && events->numEvents > 0))
+            handEvents(engine, events, frames);
+    }
+    void handEvents(const EngineInstance& engine, VstEvents* events, std::int32_t frames);
 
     const float* hostInputs[2] = {};
     float* hostOutputs[2] = {};

@@ -90,6 +90,7 @@ void BlockMidi::addController(int32 offset, int controller, ParamValue value) {
 }
 
 void BlockMidi::sort() {
+    if (count < 2) return;
     std::sort(messages.begin(), messages.begin() + count, [](const Message& a, const Message& b) {
         return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
     });

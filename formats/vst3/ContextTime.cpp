@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "formats/common/TransportCarry.h"
-
 namespace vst3 {
 
 namespace {
@@ -14,36 +12,55 @@ bool has(const ProcessContext& context, uint32 flag) {
     return (context.state & flag) != 0;
 }
 
+// A musical position the record takes.
+bool beatsGiven(const ProcessContext& context) {
+    return has(context, ProcessContext::kProjectTimeMusicValid) &&
+           std::isfinite(context.projectTimeMusic);
+}
+
 }  // namespace
 
 void ContextTime::begin(const ProcessContext* context, double sampleRate) {
-    known = context != nullptr;
-    if (known) block = *context;
-    rate = sampleRate;
+    if (!context) {
+        time.clear();
+        return;
+    }
+    const bool beats = beatsGiven(*context);
+    if (built && movedOnly(*context, sampleRate, beats)) {
+        time.move(0, static_cast<double>(context->projectTimeSamples),
+                  beats ? context->projectTimeMusic : 0.0);
+        return;
+    }
+    build(*context, sampleRate);
+    last = *context;
+    lastRate = sampleRate;
+    lastBeats = beats;
+    built = true;
 }
 
-const VstTimeInfo* ContextTime::at(int32 offset) {
-    if (!known) return nullptr;
-    info = VstTimeInfo{};
-    const bool playing = has(block, ProcessContext::kPlaying);
-    // A stopped transport stays where it is over the whole block.
-    const double moved = playing ? static_cast<double>(offset) : 0.0;
-    info.sampleRate = rate;
-    info.samplePos = static_cast<double>(block.projectTimeSamples) + moved;
-    info.flags = playing ? kVstTransportPlaying : 0;
+bool ContextTime::movedOnly(const ProcessContext& block, double sampleRate, bool beats) const {
+    return block.state == last.state && beats == lastBeats && sameBits(sampleRate, lastRate) &&
+           sameBits(block.tempo, last.tempo) &&
+           sameBits(block.barPositionMusic, last.barPositionMusic) &&
+           sameBits(block.cycleStartMusic, last.cycleStartMusic) &&
+           sameBits(block.cycleEndMusic, last.cycleEndMusic) &&
+           block.timeSigNumerator == last.timeSigNumerator &&
+           block.timeSigDenominator == last.timeSigDenominator;
+}
+
+void ContextTime::build(const ProcessContext& block, double sampleRate) {
+    VstTimeInfo& info = time.state(0);
+    info.sampleRate = sampleRate;
+    info.samplePos = static_cast<double>(block.projectTimeSamples);
+    info.flags = has(block, ProcessContext::kPlaying) ? kVstTransportPlaying : 0;
     if (has(block, ProcessContext::kRecording)) info.flags |= kVstTransportRecording;
 
-    const bool tempoKnown =
-        transport::usableTempo(has(block, ProcessContext::kTempoValid), block.tempo);
-    if (tempoKnown) {
+    if (transport::usableTempo(has(block, ProcessContext::kTempoValid), block.tempo)) {
         info.tempo = block.tempo;
         info.flags |= kVstTempoValid;
     }
-    const double quarterNotesMoved =
-        tempoKnown ? transport::quarterNotesOver(moved, block.tempo, rate) : 0.0;
-    if (has(block, ProcessContext::kProjectTimeMusicValid) &&
-        std::isfinite(block.projectTimeMusic)) {
-        info.ppqPos = block.projectTimeMusic + quarterNotesMoved;
+    if (beatsGiven(block)) {
+        info.ppqPos = block.projectTimeMusic;
         info.flags |= kVstPpqPosValid;
     }
     if (has(block, ProcessContext::kTimeSigValid) && block.timeSigNumerator > 0 &&
@@ -64,7 +81,7 @@ const VstTimeInfo* ContextTime::at(int32 offset) {
         info.flags |= kVstCyclePosValid;
     }
     if (has(block, ProcessContext::kCycleActive)) info.flags |= kVstTransportCycleActive;
-    return &info;
+    time.settle(true);
 }
 
 }  // namespace vst3

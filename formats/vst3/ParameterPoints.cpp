@@ -32,8 +32,9 @@ void ParameterPoints::read(IParameterChanges* changes, int32 blockFrames, BlockM
     const auto rank = [](const ParameterPoint& point) {
         return std::tuple(point.offset, point.id != kProgramParamId, point.order);
     };
-    std::sort(points.begin(), points.begin() + count,
-              [&](const ParameterPoint& a, const ParameterPoint& b) { return rank(a) < rank(b); });
+    if (count > 1)
+        std::sort(points.begin(), points.begin() + count,
+                  [&](const ParameterPoint& a, const ParameterPoint& b) { return rank(a) < rank(b); });
 }
 
 void ParameterPoints::readQueue(IParamValueQueue& queue, int32 blockFrames, BlockMidi& midi) {
