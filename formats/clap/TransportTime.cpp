@@ -19,13 +19,6 @@ double ppqPosOf(const clap_event_transport_t& transport) {
 
 }  // namespace
 
-void TransportTime::begin(const clap_event_transport_t* transport) {
-    if (transport)
-        take(*transport, 0);
-    else
-        time.clear();
-}
-
 void TransportTime::change(const clap_event_transport_t& transport, std::uint32_t frame) {
     take(transport, frame);
 }

@@ -16,7 +16,12 @@ public:
         built = false;
     }
     // The transport at the block's first frame; null from a free-running host.
-    void begin(const clap_event_transport_t* transport);
+    void begin(const clap_event_transport_t* transport) {
+        if (transport)
+            take(*transport, 0);
+        else
+            time.clear();
+    }
     // A transport event: the state from this frame of the block on.
     void change(const clap_event_transport_t& transport, std::uint32_t frame);
     // What audioMasterGetTime answers at this frame of the block: null without a transport, as

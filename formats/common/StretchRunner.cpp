@@ -16,54 +16,45 @@ bool StretchRunner::reserve(std::int32_t frames) {
     return true;
 }
 
-bool StretchRunner::connect(const float* const* inputs, std::uint32_t inputCount,
-                            float* const* outputs, std::uint32_t outputCount) {
-    if (inputs && outputs && inputCount >= 2 && outputCount >= 2) {
-        // Stereo both ways, as hosts mostly give it: no channel to count.
-        hostInputs[0] = inputs[0];
-        hostInputs[1] = inputs[1];
-        hostOutputs[0] = outputs[0];
-        hostOutputs[1] = outputs[1];
-    } else {
-        if (!inputs) inputCount = 0;
-        if (!outputs) outputCount = 0;
-        for (std::uint32_t c = 0; c < 2; ++c) {
-            hostInputs[c] = c < inputCount ? inputs[c] : nullptr;
-            hostOutputs[c] = c < outputCount ? outputs[c] : nullptr;
-        }
+bool StretchRunner::connectSome(const float* const* inputs, std::uint32_t inputCount,
+                                float* const* outputs, std::uint32_t outputCount) {
+    if (!inputs) inputCount = 0;
+    if (!outputs) outputCount = 0;
+    for (std::uint32_t c = 0; c < 2; ++c) {
+        hostInputs[c] = c < inputCount ? inputs[c] : nullptr;
+        hostOutputs[c] = c < outputCount ? outputs[c] : nullptr;
     }
-    substituted = !hostInputs[0] || !hostInputs[1] || !hostOutputs[0] || !hostOutputs[1];
-    return !substituted;
+    return connected();
 }
 
-void StretchRunner::run(const EngineInstance& engine, VstEvents* events, std::int32_t from,
-                        std::int32_t to) {
-    const std::int32_t frames = to - from;
-    // The engine only reads its inputs, so a host's const buffers may be passed.
-    float* inputs[2];
-    float* outputs[2];
+void StretchRunner::runAudio(const EngineInstance& engine, std::int32_t from,
+                             std::int32_t frames) {
+    // Apart, so that the host's own channels go on with nothing kept across a call.
     if (substituted) {
-        standIn(inputs, outputs, from, frames);
-    } else {
-        for (int c = 0; c < 2; ++c) {
-            inputs[c] = const_cast<float*>(hostInputs[c]) + from;
-            outputs[c] = hostOutputs[c] + from;
-        }
+        runStoodIn(engine, from, frames);
+        return;
     }
-    dispatchEvents(engine, events, frames);
+    // The engine only reads its inputs, so a host's const buffers may be passed.
+    float* inputs[2] = {const_cast<float*>(hostInputs[0]) + from,
+                        const_cast<float*>(hostInputs[1]) + from};
+    float* outputs[2] = {hostOutputs[0] + from, hostOutputs[1] + from};
     AEffect* effect = engine.effect();
     effect->processReplacing(effect, inputs, outputs, frames);
 }
 
-void StretchRunner::standIn(float* inputs[2], float* outputs[2], std::int32_t from,
-                            std::int32_t frames) {
+void StretchRunner::runStoodIn(const EngineInstance& engine, std::int32_t from,
+                               std::int32_t frames) {
     float* silence = scratch.data();
     std::fill_n(silence, frames, 0.0f);
+    float* inputs[2];
+    float* outputs[2];
     for (int c = 0; c < 2; ++c) {
         inputs[c] = hostInputs[c] ? const_cast<float*>(hostInputs[c]) + from : silence;
         outputs[c] = hostOutputs[c] ? hostOutputs[c] + from
                                     : scratch.data() + (1 + c) * static_cast<std::size_t>(scratchLength);
     }
+    AEffect* effect = engine.effect();
+    effect->processReplacing(effect, inputs, outputs, frames);
 }
 
 void StretchRunner::handOver(const EngineInstance& engine, VstEvents* events) {

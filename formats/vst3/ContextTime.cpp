@@ -3,6 +3,8 @@
 #include "formats/vst3/ContextTime.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace vst3 {
 
@@ -10,6 +12,20 @@ namespace {
 
 bool has(const ProcessContext& context, uint32 flag) {
     return (context.state & flag) != 0;
+}
+
+// The fields the record takes beside the state and the positions lie side by side, from the bar
+// to the metre: compared as one run of bytes.
+constexpr std::size_t kHeldFrom = offsetof(ProcessContext, barPositionMusic);
+constexpr std::size_t kHeldEnd = offsetof(ProcessContext, timeSigDenominator) + sizeof(int32);
+static_assert(offsetof(ProcessContext, cycleStartMusic) > kHeldFrom &&
+              offsetof(ProcessContext, cycleEndMusic) > kHeldFrom &&
+              offsetof(ProcessContext, tempo) > kHeldFrom &&
+              offsetof(ProcessContext, timeSigNumerator) > kHeldFrom);
+
+bool sameHeldFields(const ProcessContext& a, const ProcessContext& b) {
+    return std::memcmp(reinterpret_cast<const char*>(&a) + kHeldFrom,
+                       reinterpret_cast<const char*>(&b) + kHeldFrom, kHeldEnd - kHeldFrom) == 0;
 }
 
 // A musical position the record takes.
@@ -40,12 +56,7 @@ void ContextTime::begin(const ProcessContext* context, double sampleRate) {
 
 bool ContextTime::movedOnly(const ProcessContext& block, double sampleRate, bool beats) const {
     return block.state == last.state && beats == lastBeats && sameBits(sampleRate, lastRate) &&
-           sameBits(block.tempo, last.tempo) &&
-           sameBits(block.barPositionMusic, last.barPositionMusic) &&
-           sameBits(block.cycleStartMusic, last.cycleStartMusic) &&
-           sameBits(block.cycleEndMusic, last.cycleEndMusic) &&
-           block.timeSigNumerator == last.timeSigNumerator &&
-           block.timeSigDenominator == last.timeSigDenominator;
+           sameHeldFields(block, last);
 }
 
 void ContextTime::build(const ProcessContext& block, double sampleRate) {
