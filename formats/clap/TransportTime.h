@@ -17,10 +17,12 @@ public:
     }
     // The transport at the block's first frame; null from a free-running host.
     void begin(const clap_event_transport_t* transport) {
-        if (transport)
+        if (transport) {
             take(*transport, 0);
-        else
-            time.clear();
+            return;
+        }
+        time.clear();
+        built = false;
     }
     // A transport event: the state from this frame of the block on.
     void change(const clap_event_transport_t& transport, std::uint32_t frame);

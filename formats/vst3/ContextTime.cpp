@@ -39,6 +39,7 @@ bool beatsGiven(const ProcessContext& context) {
 void ContextTime::begin(const ProcessContext* context, double sampleRate) {
     if (!context) {
         time.clear();
+        built = false;
         return;
     }
     const bool beats = beatsGiven(*context);
