@@ -30,9 +30,10 @@ void ParameterPoints::readQueues(IParameterChanges& changes, int32 queues, int32
     const auto rank = [](const ParameterPoint& point) {
         return std::tuple(point.offset, point.id != kProgramParamId, point.order);
     };
-    if (count > 1)
-        std::sort(points.begin(), points.begin() + count,
-                  [&](const ParameterPoint& a, const ParameterPoint& b) { return rank(a) < rank(b); });
+    const auto before = [&](const ParameterPoint& a, const ParameterPoint& b) {
+        return rank(a) < rank(b);
+    };
+    if (count > 1) std::sort(points.begin(), points.begin() + count, before);
 }
 
 void ParameterPoints::readQueue(IParamValueQueue& queue, int32 blockFrames, BlockMidi& midi) {

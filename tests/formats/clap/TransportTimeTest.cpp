@@ -101,8 +101,9 @@ TEST(ClapTransportTime, FollowsEveryChangeFromBlockToBlock) {
         // Half a second on at 120 BPM: a quarter note, and another inside the block.
         {"the next block", [](clap_event_transport_t& t) { t = rolling(120.0, 9.0, 4.5); }, 22050,
          220500.0, 10.0, 120.0, kRolling, 0, 0.0, 0.0},
-        {"a jump back to the start", [](clap_event_transport_t& t) { t = rolling(120.0, 0.0, 0.0); },
-         0, 0.0, 0.0, 120.0, kRolling, 0, 0.0, 0.0},
+        {"a jump back to the start",
+         [](clap_event_transport_t& t) { t = rolling(120.0, 0.0, 0.0); }, 0, 0.0, 0.0, 120.0,
+         kRolling, 0, 0.0, 0.0},
         // A second at 60 BPM: a quarter note.
         {"a slower tempo", [](clap_event_transport_t& t) { t.tempo = 60.0; }, 44100, 44100.0, 1.0,
          60.0, kRolling, 0, 0.0, 0.0},
