@@ -42,22 +42,20 @@ void ContextTime::begin(const ProcessContext* context, double sampleRate) {
         built = false;
         return;
     }
-    const bool beats = beatsGiven(*context);
-    if (built && movedOnly(*context, sampleRate, beats)) {
-        time.move(0, static_cast<double>(context->projectTimeSamples),
-                  beats ? context->projectTimeMusic : 0.0);
+    const ProcessContext& block = *context;
+    const bool beats = beatsGiven(block);
+    if (built && block.state == last.state && beats == lastBeats &&
+        sameBits(sampleRate, lastRate) && sameHeldFields(block, last)) {
+        // Only the positions moved, as a rolling transport's do every block.
+        time.move(0, static_cast<double>(block.projectTimeSamples),
+                  beats ? block.projectTimeMusic : 0.0);
         return;
     }
-    build(*context, sampleRate);
-    last = *context;
+    build(block, sampleRate);
+    last = block;
     lastRate = sampleRate;
     lastBeats = beats;
     built = true;
-}
-
-bool ContextTime::movedOnly(const ProcessContext& block, double sampleRate, bool beats) const {
-    return block.state == last.state && beats == lastBeats && sameBits(sampleRate, lastRate) &&
-           sameHeldFields(block, last);
 }
 
 void ContextTime::build(const ProcessContext& block, double sampleRate) {

@@ -24,14 +24,11 @@ public:
 
 private:
     void build(const ProcessContext& block, double sampleRate);
-    // Whether the context differs from the one the record was built from only in its positions.
-    // `beats`: whether the context gives the record a musical position.
-    bool movedOnly(const ProcessContext& block, double sampleRate, bool beats) const;
 
     StretchTime time;
     ProcessContext last{};  // what the record was built from, at this rate
     double lastRate = 0.0;
-    bool lastBeats = false;
+    bool lastBeats = false;  // whether it gave the record a musical position
     bool built = false;
 };
 
