@@ -55,6 +55,10 @@ TEST(ClapTransportTime, MovesOnFromTheFrameOfTheLastTransport) {
         // Two thirds of a second at 90 BPM: a quarter note.
         {"two thirds of a second after it", 1000, rolling(90.0, 16.0, 10.0), 30400, 17.0,
          470400.0, 90.0},
+        // The same tempo from elsewhere: only the positions differ, and they count from here.
+        {"a jump at its frame", 40000, rolling(90.0, 30.0, 15.0), 40000, 30.0, 661500.0, 90.0},
+        {"two thirds of a second after the jump", 40000, rolling(90.0, 30.0, 15.0), 69400, 31.0,
+         690900.0, 90.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
