@@ -140,30 +140,28 @@ clap_process_status ClapInstrument::process(const clap_process_t& process) {
 }
 
 std::uint32_t ClapInstrument::connectBuffers(const clap_process_t& process) {
-    const auto channel = [](const clap_audio_buffer_t* buffers, std::uint32_t count,
-                            std::uint32_t index) -> float* {
-        if (buffers && count > 0 && buffers[0].data32 && index < buffers[0].channel_count)
-            return buffers[0].data32[index];
-        return nullptr;
-    };
-    const float* inputs[2];
-    float* outputs[2];
-    for (std::uint32_t c = 0; c < 2; ++c) {
-        inputs[c] = channel(process.audio_inputs, process.audio_inputs_count, c);
-        outputs[c] = channel(process.audio_outputs, process.audio_outputs_count, c);
-    }
+    const clap_audio_buffer_t* in = process.audio_inputs_count > 0 ? process.audio_inputs : nullptr;
+    const clap_audio_buffer_t* out =
+        process.audio_outputs_count > 0 ? process.audio_outputs : nullptr;
     // Our own buffers hold a host's longest block; before activation they hold nothing.
-    if (runner.connect(inputs, outputs)) return process.frames_count;
+    if (runner.connect(in ? in->data32 : nullptr, in ? in->channel_count : 0,
+                       out ? out->data32 : nullptr, out ? out->channel_count : 0))
+        return process.frames_count;
     return std::min(process.frames_count, static_cast<std::uint32_t>(runner.scratchFrames()));
 }
 
 void ClapInstrument::read(const clap_input_events_t* in, std::uint32_t frames) {
     if (!in || !in->size || !in->get) return;
     const std::uint32_t listed = std::min(in->size(in), kMaxEventsRead);
+    if (listed > 0) readListed(*in, listed, frames);
+}
+
+void ClapInstrument::readListed(const clap_input_events_t& in, std::uint32_t listed,
+                                std::uint32_t frames) {
     std::uint32_t earliest = 0;
     DecodedEvent event;
     for (std::uint32_t i = 0; i < listed; ++i) {
-        if (!decodeEvent(in->get(in, i), event)) continue;
+        if (!decodeEvent(in.get(&in, i), event)) continue;
         if (frames == 0) {
             // No frame to play anything at: only the values are kept.
             if (event.kind == DecodedEvent::Kind::Parameter) setParameter(event.param, event.value);
@@ -233,7 +231,7 @@ void ClapInstrument::flush(const clap_input_events_t* in, const clap_output_even
     pushEdits(out);
 }
 
-void ClapInstrument::pushEdits(const clap_output_events_t* out) {
+void ClapInstrument::pushWaitingEdits(const clap_output_events_t* out) {
     Edit edit;
     while (edits.pop(edit)) {
         if (edit.type == CLAP_EVENT_PARAM_VALUE) {

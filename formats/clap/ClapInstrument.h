@@ -84,13 +84,17 @@ private:
 
     std::uint32_t connectBuffers(const clap_process_t& process);
     void read(const clap_input_events_t* in, std::uint32_t frames);
+    void readListed(const clap_input_events_t& in, std::uint32_t listed, std::uint32_t frames);
     void apply(const DecodedEvent& event, std::uint32_t frame);
     // A note-off for the key at the frame of the block.
     void letGo(std::uint32_t frame, int key);
     void runUntil(std::uint32_t frame);
     void setParameter(clap_id id, double clapValue);
 
-    void pushEdits(const clap_output_events_t* out);
+    void pushEdits(const clap_output_events_t* out) {
+        if (edits.waiting()) pushWaitingEdits(out);
+    }
+    void pushWaitingEdits(const clap_output_events_t* out);
     void pushValue(std::uint32_t time, int index, std::uint32_t flags);
     static void push(const clap_output_events_t* out, const clap_event_header_t& event);
 

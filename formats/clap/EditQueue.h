@@ -27,6 +27,11 @@ public:
         return true;
     }
 
+    // Whether the reader has something to pop.
+    bool waiting() const {
+        return read.load(std::memory_order_relaxed) != written.load(std::memory_order_acquire);
+    }
+
     bool pop(Edit& edit) {
         const std::uint32_t head = read.load(std::memory_order_relaxed);
         if (head == written.load(std::memory_order_acquire)) return false;

@@ -2,66 +2,79 @@
 // positive is no tempo. Beats of the timelines are quarter notes, as the engine counts them.
 #include "formats/clap/TransportTime.h"
 
-#include "formats/common/TransportCarry.h"
-
 namespace {
 
 bool has(const clap_event_transport_t& transport, std::uint32_t flag) {
     return (transport.flags & flag) != 0;
 }
 
+double beatsOf(clap_beattime beats) {
+    return static_cast<double>(beats) / CLAP_BEATTIME_FACTOR;
+}
+
+double ppqPosOf(const clap_event_transport_t& transport) {
+    return has(transport, CLAP_TRANSPORT_HAS_BEATS_TIMELINE) ? beatsOf(transport.song_pos_beats)
+                                                             : 0.0;
+}
+
 }  // namespace
 
-void TransportTime::begin(const clap_event_transport_t* transport) {
-    known = transport != nullptr;
-    if (known) state = *transport;
-    since = 0;
-}
-
 void TransportTime::change(const clap_event_transport_t& transport, std::uint32_t frame) {
-    state = transport;
-    known = true;
-    since = frame;
+    take(transport, frame);
 }
 
-const VstTimeInfo* TransportTime::at(std::uint32_t frame) {
-    if (!known) return nullptr;
-    info = VstTimeInfo{};
-    const bool playing = has(state, CLAP_TRANSPORT_IS_PLAYING);
-    // A stopped transport stays where it is.
-    const double moved = playing && frame > since ? static_cast<double>(frame - since) : 0.0;
-    info.sampleRate = sampleRate;
-    info.flags = playing ? kVstTransportPlaying : 0;
-    if (has(state, CLAP_TRANSPORT_IS_RECORDING)) info.flags |= kVstTransportRecording;
-    if (has(state, CLAP_TRANSPORT_HAS_SECONDS_TIMELINE))
-        info.samplePos =
-            static_cast<double>(state.song_pos_seconds) / CLAP_SECTIME_FACTOR * sampleRate + moved;
+void TransportTime::take(const clap_event_transport_t& transport, std::uint32_t frame) {
+    if (built && movedOnly(transport)) {
+        time.move(frame, samplePosOf(transport), ppqPosOf(transport));
+        return;
+    }
+    build(transport, frame);
+    last = transport;
+    built = true;
+}
 
-    const bool tempoKnown =
-        transport::usableTempo(has(state, CLAP_TRANSPORT_HAS_TEMPO), state.tempo);
-    if (tempoKnown) {
-        info.tempo = state.tempo;
+bool TransportTime::movedOnly(const clap_event_transport_t& transport) const {
+    return transport.flags == last.flags && sameBits(transport.tempo, last.tempo) &&
+           transport.bar_start == last.bar_start && transport.tsig_num == last.tsig_num &&
+           transport.tsig_denom == last.tsig_denom &&
+           transport.loop_start_beats == last.loop_start_beats &&
+           transport.loop_end_beats == last.loop_end_beats;
+}
+
+double TransportTime::samplePosOf(const clap_event_transport_t& transport) const {
+    return has(transport, CLAP_TRANSPORT_HAS_SECONDS_TIMELINE)
+               ? static_cast<double>(transport.song_pos_seconds) / CLAP_SECTIME_FACTOR * sampleRate
+               : 0.0;
+}
+
+void TransportTime::build(const clap_event_transport_t& transport, std::uint32_t frame) {
+    VstTimeInfo& info = time.state(frame);
+    info.sampleRate = sampleRate;
+    info.flags = has(transport, CLAP_TRANSPORT_IS_PLAYING) ? kVstTransportPlaying : 0;
+    if (has(transport, CLAP_TRANSPORT_IS_RECORDING)) info.flags |= kVstTransportRecording;
+    info.samplePos = samplePosOf(transport);
+    info.ppqPos = ppqPosOf(transport);
+
+    if (transport::usableTempo(has(transport, CLAP_TRANSPORT_HAS_TEMPO), transport.tempo)) {
+        info.tempo = transport.tempo;
         info.flags |= kVstTempoValid;
     }
-    if (has(state, CLAP_TRANSPORT_HAS_BEATS_TIMELINE)) {
-        const double beatsMoved =
-            tempoKnown ? transport::quarterNotesOver(moved, state.tempo, sampleRate) : 0.0;
-        info.ppqPos = static_cast<double>(state.song_pos_beats) / CLAP_BEATTIME_FACTOR + beatsMoved;
+    if (has(transport, CLAP_TRANSPORT_HAS_BEATS_TIMELINE)) {
         // The bar the transport stood in: a stretch that crosses a bar line keeps it.
-        info.barStartPos = static_cast<double>(state.bar_start) / CLAP_BEATTIME_FACTOR;
+        info.barStartPos = beatsOf(transport.bar_start);
         info.flags |= kVstPpqPosValid | kVstBarsValid;
     }
-    if (has(state, CLAP_TRANSPORT_HAS_TIME_SIGNATURE) && state.tsig_num > 0 &&
-        state.tsig_denom > 0) {
-        info.timeSigNumerator = state.tsig_num;
-        info.timeSigDenominator = state.tsig_denom;
+    if (has(transport, CLAP_TRANSPORT_HAS_TIME_SIGNATURE) && transport.tsig_num > 0 &&
+        transport.tsig_denom > 0) {
+        info.timeSigNumerator = transport.tsig_num;
+        info.timeSigDenominator = transport.tsig_denom;
         info.flags |= kVstTimeSigValid;
     }
-    if (has(state, CLAP_TRANSPORT_IS_LOOP_ACTIVE) &&
-        has(state, CLAP_TRANSPORT_HAS_BEATS_TIMELINE)) {
-        info.cycleStartPos = static_cast<double>(state.loop_start_beats) / CLAP_BEATTIME_FACTOR;
-        info.cycleEndPos = static_cast<double>(state.loop_end_beats) / CLAP_BEATTIME_FACTOR;
+    if (has(transport, CLAP_TRANSPORT_IS_LOOP_ACTIVE) &&
+        has(transport, CLAP_TRANSPORT_HAS_BEATS_TIMELINE)) {
+        info.cycleStartPos = beatsOf(transport.loop_start_beats);
+        info.cycleEndPos = beatsOf(transport.loop_end_beats);
         info.flags |= kVstCyclePosValid | kVstTransportCycleActive;
     }
-    return &info;
+    time.settle(has(transport, CLAP_TRANSPORT_HAS_SECONDS_TIMELINE));
 }

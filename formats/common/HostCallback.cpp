@@ -6,8 +6,9 @@ VstIntPtr HostCallback::answer(AEffect* effect, VstInt32 opcode, VstInt32 index,
     if (opcode == audioMasterVersion) return kVersion;
     auto* self = effect ? static_cast<HostCallback*>(effect->user) : nullptr;
     if (!self) return 0;
+    // Asked for at every stretch: answered before the rest.
+    if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(self->timeNow());
     switch (opcode) {
-    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(self->timeNow());
     case audioMasterAutomate: return self->automated(index, opt);
     case audioMasterBeginEdit: return self->editBegun(index);
     case audioMasterEndEdit: return self->editEnded(index);

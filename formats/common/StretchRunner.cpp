@@ -16,22 +16,36 @@ bool StretchRunner::reserve(std::int32_t frames) {
     return true;
 }
 
-bool StretchRunner::connect(const float* const inputs[2], float* const outputs[2]) {
-    substituted = false;
-    for (int c = 0; c < 2; ++c) {
-        hostInputs[c] = inputs[c];
-        hostOutputs[c] = outputs[c];
-        substituted = substituted || !inputs[c] || !outputs[c];
+bool StretchRunner::connectSome(const float* const* inputs, std::uint32_t inputCount,
+                                float* const* outputs, std::uint32_t outputCount) {
+    if (!inputs) inputCount = 0;
+    if (!outputs) outputCount = 0;
+    for (std::uint32_t c = 0; c < 2; ++c) {
+        hostInputs[c] = c < inputCount ? inputs[c] : nullptr;
+        hostOutputs[c] = c < outputCount ? outputs[c] : nullptr;
     }
-    return !substituted;
+    return connected();
 }
 
-void StretchRunner::run(const EngineInstance& engine, VstEvents* events, std::int32_t from,
-                        std::int32_t to) {
-    const std::int32_t frames = to - from;
-    float* silence = scratch.data();
-    if (substituted) std::fill_n(silence, frames, 0.0f);
+void StretchRunner::runAudio(const EngineInstance& engine, std::int32_t from,
+                             std::int32_t frames) {
+    // Apart, so that the host's own channels go on with nothing kept across a call.
+    if (substituted) {
+        runStoodIn(engine, from, frames);
+        return;
+    }
     // The engine only reads its inputs, so a host's const buffers may be passed.
+    float* inputs[2] = {const_cast<float*>(hostInputs[0]) + from,
+                        const_cast<float*>(hostInputs[1]) + from};
+    float* outputs[2] = {hostOutputs[0] + from, hostOutputs[1] + from};
+    AEffect* effect = engine.effect();
+    effect->processReplacing(effect, inputs, outputs, frames);
+}
+
+void StretchRunner::runStoodIn(const EngineInstance& engine, std::int32_t from,
+                               std::int32_t frames) {
+    float* silence = scratch.data();
+    std::fill_n(silence, frames, 0.0f);
     float* inputs[2];
     float* outputs[2];
     for (int c = 0; c < 2; ++c) {
@@ -39,7 +53,6 @@ void StretchRunner::run(const EngineInstance& engine, VstEvents* events, std::in
         outputs[c] = hostOutputs[c] ? hostOutputs[c] + from
                                     : scratch.data() + (1 + c) * static_cast<std::size_t>(scratchLength);
     }
-    dispatchEvents(engine, events, frames);
     AEffect* effect = engine.effect();
     effect->processReplacing(effect, inputs, outputs, frames);
 }
@@ -48,10 +61,9 @@ void StretchRunner::handOver(const EngineInstance& engine, VstEvents* events) {
     dispatchEvents(engine, events, 0);
 }
 
-void StretchRunner::dispatchEvents(const EngineInstance& engine, VstEvents* events,
-                                   std::int32_t frames) {
+void StretchRunner::handEvents(const EngineInstance& engine, VstEvents* events,
+                               std::int32_t frames) {
     const VstInt32 count = events ? events->numEvents : 0;
-    if (count <= 0 && !engineHoldsEvents) return;
     engine.dispatch(effProcessEvents, 0, 0, events);
     // No audio (frames of 0 or less) dispatches nothing, and an event is due once the frames
     // before it have run.

@@ -22,12 +22,6 @@ bool validChannel(int16 channel) {
 
 }  // namespace
 
-void BlockMidi::start(int32 blockFrames) {
-    count = 0;
-    next = 0;
-    frames = std::max<int32>(blockFrames, 0);
-}
-
 void BlockMidi::add(int32 offset, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
     if (count == kCapacity) return;
     const int32 last = std::max<int32>(frames - 1, 0);
@@ -36,12 +30,11 @@ void BlockMidi::add(int32 offset, std::uint8_t status, std::uint8_t data1, std::
     ++count;
 }
 
-void BlockMidi::readEvents(IEventList* events) {
-    if (!events) return;
-    const int32 listed = std::min(events->getEventCount(), kMaxEventsRead);
+void BlockMidi::readListed(IEventList& events, int32 listed) {
+    listed = std::min(listed, kMaxEventsRead);
     for (int32 i = 0; i < listed; ++i) {
         Event event{};
-        if (events->getEvent(i, event) == kResultOk && event.busIndex == 0) addEvent(event);
+        if (events.getEvent(i, event) == kResultOk && event.busIndex == 0) addEvent(event);
     }
 }
 
@@ -89,14 +82,13 @@ void BlockMidi::addController(int32 offset, int controller, ParamValue value) {
     }
 }
 
-void BlockMidi::sort() {
+void BlockMidi::sortMessages() {
     std::sort(messages.begin(), messages.begin() + count, [](const Message& a, const Message& b) {
         return a.offset != b.offset ? a.offset < b.offset : a.order < b.order;
     });
 }
 
-void BlockMidi::fill(FixedEventList& list, int32 from, int32 to) {
-    list.clear();
+void BlockMidi::fillFrom(FixedEventList& list, int32 from, int32 to) {
     for (; next < count && messages[static_cast<std::size_t>(next)].offset < to; ++next) {
         const Message& message = messages[static_cast<std::size_t>(next)];
         list.add(message.offset - from, message.bytes, sizeof message.bytes);

@@ -18,16 +18,28 @@ public:
     static constexpr int kCapacity = 2 * FixedEventList::kCapacity;
 
     // Offsets are taken into the block: below 0 at its first frame, past it at its last.
-    void start(int32 blockFrames);
+    void start(int32 blockFrames) {
+        count = 0;
+        next = 0;
+        frames = blockFrames > 0 ? blockFrames : 0;
+    }
     // The events of bus 0 that are channel messages; keys, channels and velocities out of range
     // are no message (a velocity above 1 is the highest, a note off's is never in the way).
-    void readEvents(IEventList* events);
+    void readEvents(IEventList* events) {
+        if (!events) return;
+        if (const int32 listed = events->getEventCount(); listed > 0) readListed(*events, listed);
+    }
     // Controller 0..127 or pitch bend at the parameter's normalized value.
     void addController(int32 offset, int controller, ParamValue value);
     // Into frame order, messages of one frame in the order they came.
-    void sort();
+    void sort() {
+        if (count > 1) sortMessages();
+    }
     // The messages before frame `to` not yet handed out, at their frames from `from`.
-    void fill(FixedEventList& list, int32 from, int32 to);
+    void fill(FixedEventList& list, int32 from, int32 to) {
+        list.clear();
+        if (next < count) fillFrom(list, from, to);
+    }
 
     int size() const { return count; }
 
@@ -38,6 +50,9 @@ private:
         std::uint8_t bytes[3];
     };
 
+    void readListed(IEventList& events, int32 listed);
+    void sortMessages();
+    void fillFrom(FixedEventList& list, int32 from, int32 to);
     void add(int32 offset, std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
     void addEvent(const Event& event);
 

@@ -3,20 +3,11 @@
 #include "formats/vst3/BlockProcessor.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "formats/vst3/ParameterIds.h"
 
 namespace vst3 {
-
-namespace {
-
-float* channelOf(const AudioBusBuffers* busses, int32 count, int channel) {
-    if (!busses || count < 1 || busses[0].numChannels <= channel || !busses[0].channelBuffers32)
-        return nullptr;
-    return busses[0].channelBuffers32[channel];
-}
-
-}  // namespace
 
 void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, double sampleRate) {
     engine = &instance;
@@ -49,13 +40,13 @@ void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, 
 }
 
 void BlockProcessor::takeChannels(const ProcessData& data) {
-    const float* inputs[2];
-    float* outputs[2];
-    for (int c = 0; c < 2; ++c) {
-        inputs[c] = channelOf(data.inputs, data.numInputs, c);
-        outputs[c] = channelOf(data.outputs, data.numOutputs, c);
-    }
-    runner.connect(inputs, outputs);
+    const AudioBusBuffers* in = data.numInputs > 0 ? data.inputs : nullptr;
+    const AudioBusBuffers* out = data.numOutputs > 0 ? data.outputs : nullptr;
+    const auto channels = [](const AudioBusBuffers* bus) {
+        return bus && bus->numChannels > 0 ? static_cast<std::uint32_t>(bus->numChannels) : 0u;
+    };
+    runner.connect(in ? in->channelBuffers32 : nullptr, channels(in),
+                   out ? out->channelBuffers32 : nullptr, channels(out));
 }
 
 void BlockProcessor::runStretch(int32 from, int32 to) {

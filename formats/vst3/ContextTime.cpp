@@ -3,8 +3,8 @@
 #include "formats/vst3/ContextTime.h"
 
 #include <cmath>
-
-#include "formats/common/TransportCarry.h"
+#include <cstddef>
+#include <cstring>
 
 namespace vst3 {
 
@@ -14,36 +14,63 @@ bool has(const ProcessContext& context, uint32 flag) {
     return (context.state & flag) != 0;
 }
 
+// The fields the record takes beside the state and the positions lie side by side, from the bar
+// to the metre: compared as one run of bytes.
+constexpr std::size_t kHeldFrom = offsetof(ProcessContext, barPositionMusic);
+constexpr std::size_t kHeldEnd = offsetof(ProcessContext, timeSigDenominator) + sizeof(int32);
+static_assert(offsetof(ProcessContext, cycleStartMusic) > kHeldFrom &&
+              offsetof(ProcessContext, cycleEndMusic) > kHeldFrom &&
+              offsetof(ProcessContext, tempo) > kHeldFrom &&
+              offsetof(ProcessContext, timeSigNumerator) > kHeldFrom);
+
+bool sameHeldFields(const ProcessContext& a, const ProcessContext& b) {
+    return std::memcmp(reinterpret_cast<const char*>(&a) + kHeldFrom,
+                       reinterpret_cast<const char*>(&b) + kHeldFrom, kHeldEnd - kHeldFrom) == 0;
+}
+
+// A musical position the record takes.
+bool beatsGiven(const ProcessContext& context) {
+    return has(context, ProcessContext::kProjectTimeMusicValid) &&
+           std::isfinite(context.projectTimeMusic);
+}
+
 }  // namespace
 
 void ContextTime::begin(const ProcessContext* context, double sampleRate) {
-    known = context != nullptr;
-    if (known) block = *context;
-    rate = sampleRate;
+    if (!context) {
+        time.clear();
+        built = false;
+        return;
+    }
+    const ProcessContext& block = *context;
+    const bool beats = beatsGiven(block);
+    if (built && block.state == last.state && beats == lastBeats &&
+        sameBits(sampleRate, lastRate) && sameHeldFields(block, last)) {
+        // Only the positions moved, as a rolling transport's do every block.
+        time.move(0, static_cast<double>(block.projectTimeSamples),
+                  beats ? block.projectTimeMusic : 0.0);
+        return;
+    }
+    build(block, sampleRate);
+    last = block;
+    lastRate = sampleRate;
+    lastBeats = beats;
+    built = true;
 }
 
-const VstTimeInfo* ContextTime::at(int32 offset) {
-    if (!known) return nullptr;
-    info = VstTimeInfo{};
-    const bool playing = has(block, ProcessContext::kPlaying);
-    // A stopped transport stays where it is over the whole block.
-    const double moved = playing ? static_cast<double>(offset) : 0.0;
-    info.sampleRate = rate;
-    info.samplePos = static_cast<double>(block.projectTimeSamples) + moved;
-    info.flags = playing ? kVstTransportPlaying : 0;
+void ContextTime::build(const ProcessContext& block, double sampleRate) {
+    VstTimeInfo& info = time.state(0);
+    info.sampleRate = sampleRate;
+    info.samplePos = static_cast<double>(block.projectTimeSamples);
+    info.flags = has(block, ProcessContext::kPlaying) ? kVstTransportPlaying : 0;
     if (has(block, ProcessContext::kRecording)) info.flags |= kVstTransportRecording;
 
-    const bool tempoKnown =
-        transport::usableTempo(has(block, ProcessContext::kTempoValid), block.tempo);
-    if (tempoKnown) {
+    if (transport::usableTempo(has(block, ProcessContext::kTempoValid), block.tempo)) {
         info.tempo = block.tempo;
         info.flags |= kVstTempoValid;
     }
-    const double quarterNotesMoved =
-        tempoKnown ? transport::quarterNotesOver(moved, block.tempo, rate) : 0.0;
-    if (has(block, ProcessContext::kProjectTimeMusicValid) &&
-        std::isfinite(block.projectTimeMusic)) {
-        info.ppqPos = block.projectTimeMusic + quarterNotesMoved;
+    if (beatsGiven(block)) {
+        info.ppqPos = block.projectTimeMusic;
         info.flags |= kVstPpqPosValid;
     }
     if (has(block, ProcessContext::kTimeSigValid) && block.timeSigNumerator > 0 &&
@@ -64,7 +91,7 @@ const VstTimeInfo* ContextTime::at(int32 offset) {
         info.flags |= kVstCyclePosValid;
     }
     if (has(block, ProcessContext::kCycleActive)) info.flags |= kVstTransportCycleActive;
-    return &info;
+    time.settle(true);
 }
 
 }  // namespace vst3

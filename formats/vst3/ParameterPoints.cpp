@@ -19,21 +19,21 @@ constexpr int32 kMaxPointsRead = 16 * ParameterPoints::kCapacity;
 
 }  // namespace
 
-void ParameterPoints::read(IParameterChanges* changes, int32 blockFrames, BlockMidi& midi) {
-    count = 0;
+void ParameterPoints::readQueues(IParameterChanges& changes, int32 queues, int32 blockFrames,
+                                 BlockMidi& midi) {
     pointsLeft = kMaxPointsRead;
-    if (changes) {
-        const int32 queues = std::min(changes->getParameterCount(), kMaxQueuesRead);
-        for (int32 q = 0; q < queues; ++q)
-            if (IParamValueQueue* queue = changes->getParameterData(q))
-                readQueue(*queue, blockFrames, midi);
-    }
+    queues = std::min(queues, kMaxQueuesRead);
+    for (int32 q = 0; q < queues; ++q)
+        if (IParamValueQueue* queue = changes.getParameterData(q))
+            readQueue(*queue, blockFrames, midi);
     // A program change goes first in its frame: the values set with it then stand.
     const auto rank = [](const ParameterPoint& point) {
         return std::tuple(point.offset, point.id != kProgramParamId, point.order);
     };
-    std::sort(points.begin(), points.begin() + count,
-              [&](const ParameterPoint& a, const ParameterPoint& b) { return rank(a) < rank(b); });
+    const auto before = [&](const ParameterPoint& a, const ParameterPoint& b) {
+        return rank(a) < rank(b);
+    };
+    if (count > 1) std::sort(points.begin(), points.begin() + count, before);
 }
 
 void ParameterPoints::readQueue(IParamValueQueue& queue, int32 blockFrames, BlockMidi& midi) {

@@ -24,7 +24,12 @@ public:
 
     // Reads every queue, then puts the points in frame order: in one frame the program change
     // first, the others in the order they came.
-    void read(IParameterChanges* changes, int32 blockFrames, BlockMidi& midi);
+    void read(IParameterChanges* changes, int32 blockFrames, BlockMidi& midi) {
+        count = 0;
+        if (!changes) return;
+        if (const int32 queues = changes->getParameterCount(); queues > 0)
+            readQueues(*changes, queues, blockFrames, midi);
+    }
 
     int size() const { return count; }
     const ParameterPoint& operator[](int index) const {
@@ -32,6 +37,7 @@ public:
     }
 
 private:
+    void readQueues(IParameterChanges& changes, int32 queues, int32 blockFrames, BlockMidi& midi);
     void readQueue(IParamValueQueue& queue, int32 blockFrames, BlockMidi& midi);
 
     std::array<ParameterPoint, kCapacity> points{};

@@ -1,6 +1,6 @@
 // The process context as the engine's time: what each valid field becomes, what an invalid or
-// meaningless one leaves out, and the position carried forward to a stretch inside the block
-// while the transport rolls.
+// meaningless one leaves out, the position carried forward to a stretch inside the block while
+// the transport rolls, and each block's context followed whatever moved since the last.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +24,21 @@ ProcessContext rolling() {
     context.projectTimeMusic = 8.0;
     context.tempo = 120.0;
     return context;
+}
+
+// What the engine reads of a record.
+struct EngineTime {
+    double samplePos, ppqPos, tempo;
+    VstInt32 flags;
+};
+
+void expectTime(const VstTimeInfo* info, double rate, const EngineTime& expected) {
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->samplePos, expected.samplePos);
+    EXPECT_EQ(info->ppqPos, expected.ppqPos);
+    EXPECT_EQ(info->tempo, expected.tempo);
+    EXPECT_EQ(info->sampleRate, rate);
+    EXPECT_EQ(info->flags, expected.flags);
 }
 
 TEST(ContextTime, WithoutAContextThereIsNoTime) {
@@ -66,13 +81,7 @@ TEST(ContextTime, EachFieldAsTheEngineReadsIt) {
         c.change(context);
         ContextTime time;
         time.begin(&context, kRate);
-        const VstTimeInfo* info = time.at(c.offset);
-        ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->samplePos, c.samplePos);
-        EXPECT_EQ(info->ppqPos, c.ppqPos);
-        EXPECT_EQ(info->tempo, c.tempo);
-        EXPECT_EQ(info->sampleRate, kRate);
-        EXPECT_EQ(info->flags, c.flags);
+        expectTime(time.at(c.offset), kRate, {c.samplePos, c.ppqPos, c.tempo, c.flags});
     }
 }
 
@@ -102,6 +111,113 @@ TEST(ContextTime, MetreBarAndCycle) {
     context.timeSigDenominator = 0;
     time.begin(&context, kRate);
     EXPECT_EQ(time.at(0)->flags & kVstTimeSigValid, 0);
+}
+
+// One record serves block after block: each block's context differs from the one before it in
+// what the case changes, and the record follows, its positions and every other field alike.
+TEST(ContextTime, FollowsEveryChangeFromBlockToBlock) {
+    const struct {
+        const char* name;
+        void (*change)(ProcessContext&, double& rate);
+        int32 offset;
+        double samplePos, ppqPos, tempo;
+        VstInt32 flags;
+        VstInt32 timeSigNumerator;
+        double barStartPos, cycleEndPos;
+    } cases[] = {
+        {"the first block", [](ProcessContext&, double&) {}, 0, 88200.0, 8.0, 120.0,
+         kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid, 0, 0.0, 0.0},
+        // Half a second on at 120 BPM: a quarter note, and another inside the block.
+        {"the next block",
+         [](ProcessContext& c, double&) {
+             c.projectTimeSamples = 110250;
+             c.projectTimeMusic = 9.0;
+         },
+         22050, 132300.0, 10.0, 120.0, kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid, 0,
+         0.0, 0.0},
+        {"a jump back to the start",
+         [](ProcessContext& c, double&) {
+             c.projectTimeSamples = 0;
+             c.projectTimeMusic = 0.0;
+         },
+         0, 0.0, 0.0, 120.0, kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid, 0, 0.0, 0.0},
+        // A second at 60 BPM: a quarter note.
+        {"a slower tempo", [](ProcessContext& c, double&) { c.tempo = 60.0; }, 44100, 44100.0, 1.0,
+         60.0, kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid, 0, 0.0, 0.0},
+        {"a metre", [](ProcessContext& c, double&) {
+             c.state |= State::kTimeSigValid;
+             c.timeSigNumerator = 3;
+             c.timeSigDenominator = 4;
+         },
+         0, 0.0, 0.0, 60.0,
+         kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid, 3, 0.0, 0.0},
+        {"a bar", [](ProcessContext& c, double&) {
+             c.state |= State::kBarPositionValid;
+             c.barPositionMusic = -3.0;
+         },
+         0, 0.0, 0.0, 60.0,
+         kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid |
+             kVstBarsValid,
+         3, -3.0, 0.0},
+        {"the next bar", [](ProcessContext& c, double&) { c.barPositionMusic = 0.0; }, 0, 0.0, 0.0,
+         60.0,
+         kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid |
+             kVstBarsValid,
+         3, 0.0, 0.0},
+        {"a cycle", [](ProcessContext& c, double&) {
+             c.state |= State::kCycleValid;
+             c.cycleEndMusic = 12.0;
+         },
+         0, 0.0, 0.0, 60.0,
+         kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid |
+             kVstBarsValid | kVstCyclePosValid,
+         3, 0.0, 12.0},
+        {"a longer cycle", [](ProcessContext& c, double&) { c.cycleEndMusic = 16.0; }, 0, 0.0, 0.0,
+         60.0,
+         kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid |
+             kVstBarsValid | kVstCyclePosValid,
+         3, 0.0, 16.0},
+        {"no metre again", [](ProcessContext& c, double&) { c.state &= ~State::kTimeSigValid; }, 0,
+         0.0, 0.0, 60.0,
+         kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstBarsValid |
+             kVstCyclePosValid,
+         0, 0.0, 16.0},
+        {"no position that is a number",
+         [](ProcessContext& c, double&) {
+             c.state &= ~(State::kBarPositionValid | State::kCycleValid);
+             c.projectTimeMusic = kNaN;
+         },
+         0, 0.0, 0.0, 60.0, kVstTransportPlaying | kVstTempoValid, 0, 0.0, 0.0},
+        {"a position again", [](ProcessContext& c, double&) { c.projectTimeMusic = 2.0; }, 0, 0.0,
+         2.0, 60.0, kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid, 0, 0.0, 0.0},
+        // A second at 60 BPM, counted at the new rate.
+        {"a higher rate", [](ProcessContext&, double& rate) { rate = 48000.0; }, 48000, 48000.0,
+         3.0, 60.0, kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid, 0, 0.0, 0.0},
+        {"stopped", [](ProcessContext& c, double&) { c.state &= ~State::kPlaying; }, 48000, 0.0,
+         2.0, 60.0, kVstTempoValid | kVstPpqPosValid, 0, 0.0, 0.0},
+        {"no tempo", [](ProcessContext& c, double&) { c.state &= ~State::kTempoValid; }, 0, 0.0,
+         2.0, 0.0, kVstPpqPosValid, 0, 0.0, 0.0},
+    };
+    ProcessContext context = rolling();
+    double rate = kRate;
+    ContextTime time;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(context, rate);
+        time.begin(&context, rate);
+        const VstTimeInfo* info = time.at(c.offset);
+        expectTime(info, rate, {c.samplePos, c.ppqPos, c.tempo, c.flags});
+        if (!info) continue;
+        EXPECT_EQ(info->timeSigNumerator, c.timeSigNumerator);
+        EXPECT_EQ(info->barStartPos, c.barStartPos);
+        EXPECT_EQ(info->cycleEndPos, c.cycleEndPos);
+    }
+    // A block without a context has no time, and the one after it has its own again.
+    time.begin(nullptr, rate);
+    EXPECT_EQ(time.at(0), nullptr);
+    time.begin(&context, rate);
+    ASSERT_NE(time.at(0), nullptr);
+    EXPECT_EQ(time.at(0)->ppqPos, 2.0);
 }
 
 }  // namespace
