@@ -2,6 +2,7 @@
 #include "effects/CombReverb.h"
 
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "modules/Buffers.h"
@@ -67,13 +68,56 @@ struct CombTap {
     const float* gains;  // the gain in four lanes
 };
 
+// Where the sums of a block go: kept for the next pair, or, after the last pair, mixed into both
+// channels (each bank's own share and the other's, at the level), frame for frame as the
+// separate pass over the kept sums would.
+struct KeptSums {
+    float* left;
+    float* right;
+
+    void quad(int i, Quad sumL, Quad sumR) const {
+        sumL.store(left + i);
+        sumR.store(right + i);
+    }
+    void one(int i, float sumL, float sumR) const {
+        left[i] = sumL;
+        right[i] = sumR;
+    }
+};
+
+struct MixedSums {
+    float* left;
+    float* right;
+    float own;
+    float other;
+    float level;
+
+    void quad(int i, Quad sumL, Quad sumR, Quad inL, Quad inR) const {
+        const Quad owns(own), others(other), levels(level);
+        (inL + (owns * sumL + others * sumR) * levels).storeUnaligned(left + i);
+        (inR + (owns * sumR + others * sumL) * levels).storeUnaligned(right + i);
+    }
+    void one(int i, float sumL, float sumR, float inL, float inR) const {
+        left[i] = inL + (own * sumL + other * sumR) * level;
+        right[i] = inR + (own * sumR + other * sumL) * level;
+    }
+};
+
+// The mix of the sums at the reverb's spread and level.
+MixedSums mixedSums(float* left, float* right, float spread, float level) {
+    return {left, right, CombReverb::kEvenShare + spread, CombReverb::kEvenShare - spread, level};
+}
+
 // Two neighbouring combs of both banks together, where none of the four wraps: one loop for all
-// four. Each frame's sums take the first comb's echo before the second's, as comb after comb.
-template <bool first>
+// four. Each frame's sums take the first comb's echo before the second's, as comb after comb,
+// and go on into sums (first: the sums start from these combs) or, after the last pair, into the
+// channels themselves, which are also the combs' input.
+template <bool first, class Sums>
 [[gnu::always_inline]] inline void combPairsStretch(CombTap left0, CombTap right0, CombTap left1,
                                                     CombTap right1, const float* inputL,
-                                                    const float* inputR, float* sumsL,
-                                                    float* sumsR, int n) {
+                                                    const float* inputR, const float* sumsL,
+                                                    const float* sumsR, Sums into, int n) {
+    constexpr bool mixed = std::is_same_v<Sums, MixedSums>;
     const Quad gainL0 = Quad::load(left0.gains), gainR0 = Quad::load(right0.gains);
     const Quad gainL1 = Quad::load(left1.gains), gainR1 = Quad::load(right1.gains);
     const Quad zero(0.0f);
@@ -88,20 +132,29 @@ template <bool first>
         (inR + echoR0).storeUnaligned(right0.write + i);
         (inL + echoL1).storeUnaligned(left1.write + i);
         (inR + echoR1).storeUnaligned(right1.write + i);
-        ((first ? zero + echoL0 : Quad::load(sumsL + i) + echoL0) + echoL1).store(sumsL + i);
-        ((first ? zero + echoR0 : Quad::load(sumsR + i) + echoR0) + echoR1).store(sumsR + i);
+        const Quad sumL = (first ? zero + echoL0 : Quad::load(sumsL + i) + echoL0) + echoL1;
+        const Quad sumR = (first ? zero + echoR0 : Quad::load(sumsR + i) + echoR0) + echoR1;
+        if constexpr (mixed)
+            into.quad(i, sumL, sumR, inL, inR);
+        else
+            into.quad(i, sumL, sumR);
     }
     for (; i < n; ++i) {
+        const float inL = inputL[i], inR = inputR[i];
         const float echoL0 = left0.read[i] * left0.gains[0];
         const float echoR0 = right0.read[i] * right0.gains[0];
         const float echoL1 = left1.read[i] * left1.gains[0];
         const float echoR1 = right1.read[i] * right1.gains[0];
-        left0.write[i] = inputL[i] + echoL0;
-        right0.write[i] = inputR[i] + echoR0;
-        left1.write[i] = inputL[i] + echoL1;
-        right1.write[i] = inputR[i] + echoR1;
-        sumsL[i] = ((first ? 0.0f : sumsL[i]) + echoL0) + echoL1;
-        sumsR[i] = ((first ? 0.0f : sumsR[i]) + echoR0) + echoR1;
+        left0.write[i] = inL + echoL0;
+        right0.write[i] = inR + echoR0;
+        left1.write[i] = inL + echoL1;
+        right1.write[i] = inR + echoR1;
+        const float sumL = ((first ? 0.0f : sumsL[i]) + echoL0) + echoL1;
+        const float sumR = ((first ? 0.0f : sumsR[i]) + echoR0) + echoR1;
+        if constexpr (mixed)
+            into.one(i, sumL, sumR, inL, inR);
+        else
+            into.one(i, sumL, sumR);
     }
 }
 
@@ -140,7 +193,7 @@ template <bool first>
         return CombTap{ring + read[c][j + k], ring + write, combGainLanes[c][j + k]};
     };
     combPairsStretch<first>(tap(0, 0), tap(1, 0), tap(0, 1), tap(1, 1), left, right, sums[0],
-                            sums[1], frames);
+                            sums[1], KeptSums{sums[0], sums[1]}, frames);
 }
 
 template <bool first>
@@ -181,9 +234,8 @@ void CombReverb::runPairsAnywhere(std::int32_t write, const float* left, const f
 }
 
 template <std::int32_t lap>
-[[gnu::always_inline]] inline void CombReverb::runUnwrappedPairs(std::int32_t write,
-                                                                 const float* left,
-                                                                 const float* right,
+[[gnu::always_inline]] inline void CombReverb::runUnwrappedPairs(std::int32_t write, float* left,
+                                                                 float* right,
                                                                  float (&sums)[2][kMaxFrames],
                                                                  int frames) {
     float* const writes[2] = {bank[0] + write, bank[1] + write};
@@ -193,9 +245,19 @@ template <std::int32_t lap>
             return CombTap{at + (lap - combDelay[c][j]), at, combGainLanes[c][j]};
         };
         (combPairsStretch<pair == 0>(tap(0, 2 * pair), tap(1, 2 * pair), tap(0, 2 * pair + 1),
-                                     tap(1, 2 * pair + 1), left, right, sums[0], sums[1], frames),
+                                     tap(1, 2 * pair + 1), left, right, sums[0], sums[1],
+                                     KeptSums{sums[0], sums[1]}, frames),
          ...);
-    }(std::make_index_sequence<kCombs / 2>());
+    }(std::make_index_sequence<kCombs / 2 - 1>());
+    constexpr int last = kCombs - 2;
+    float* const atL = writes[0] + last * kSlots;
+    float* const atR = writes[1] + last * kSlots;
+    const auto tap = [&](int c, float* at, int j) {
+        return CombTap{at + (lap - combDelay[c][j]), at, combGainLanes[c][j]};
+    };
+    combPairsStretch<false>(tap(0, atL, last), tap(1, atR, last), tap(0, atL + kSlots, last + 1),
+                            tap(1, atR + kSlots, last + 1), left, right, sums[0], sums[1],
+                            mixedSums(left, right, reverbSpread, reverbGain), frames);
 }
 
 void CombReverb::process(float* left, float* right, int frames) {
@@ -207,57 +269,68 @@ void CombReverb::process(float* left, float* right, int frames) {
     // frame by frame.
     alignas(16) float sums[2][kMaxFrames];
     const std::int32_t write = (writePos + 1) & kSlotMask;
-    // Below the shortest comb's length or from the longest's on, no comb's read meets its ring's
-    // end in this block: every place follows from the write slot, and no pair asks.
-    if (write + frames <= kShortestComb)
-        runUnwrappedPairs<kSlots>(write, left, right, sums, frames);  // all read a lap behind
-    else if (write >= kLongestComb && write + frames <= kSlots)
-        runUnwrappedPairs<0>(write, left, right, sums, frames);
-    else
-        runPairsAnywhere(write, left, right, sums, frames);
     writePos = (writePos + frames) & kSlotMask;
+    // Below the shortest comb's length or from the longest's on, no comb's read meets its ring's
+    // end in this block: every place follows from the write slot, and no pair asks. There the
+    // last pair mixes the sums into the channels as it goes.
+    if (write + frames <= kShortestComb)
+        return runUnwrappedPairs<kSlots>(write, left, right, sums, frames);  // a lap behind
+    if (write >= kLongestComb && write + frames <= kSlots)
+        return runUnwrappedPairs<0>(write, left, right, sums, frames);
+    runPairsAnywhere(write, left, right, sums, frames);
 
-    const Quad own(kEvenShare + reverbSpread), other(kEvenShare - reverbSpread);
-    const Quad level(reverbGain);
+    const MixedSums mix = mixedSums(left, right, reverbSpread, reverbGain);
     int f = 0;
     for (; f + 4 <= frames; f += 4) {
-        const Quad sumL = Quad::load(sums[0] + f), sumR = Quad::load(sums[1] + f);
-        (Quad::loadUnaligned(left + f) + (own * sumL + other * sumR) * level)
-            .storeUnaligned(left + f);
-        (Quad::loadUnaligned(right + f) + (own * sumR + other * sumL) * level)
-            .storeUnaligned(right + f);
+        mix.quad(f, Quad::load(sums[0] + f), Quad::load(sums[1] + f), Quad::loadUnaligned(left + f),
+                 Quad::loadUnaligned(right + f));
     }
-    const float ownShare = kEvenShare + reverbSpread, otherShare = kEvenShare - reverbSpread;
-    for (; f < frames; ++f) {
-        left[f] += (ownShare * sums[0][f] + otherShare * sums[1][f]) * reverbGain;
-        right[f] += (ownShare * sums[1][f] + otherShare * sums[0][f]) * reverbGain;
-    }
+    for (; f < frames; ++f) mix.one(f, sums[0][f], sums[1][f], left[f], right[f]);
 }
 
 void CombReverb::processFrames(float* left, float* right, int frames) {
+    // As for the blocks: where no comb's read meets its ring's end, every place is a constant
+    // distance from the write slot.
+    const std::int32_t write = (writePos + 1) & kSlotMask;
+    if (write + frames <= kShortestComb)
+        runFrames<kSlots>(left, right, frames);
+    else if (write >= kLongestComb && write + frames <= kSlots)
+        runFrames<0>(left, right, frames);
+    else
+        runFrames<kAnyLap>(left, right, frames);
+}
+
+template <std::int32_t lap>
+void CombReverb::runFrames(float* left, float* right, int frames) {
     const float ownShare = kEvenShare + reverbSpread, otherShare = kEvenShare - reverbSpread;
-    float* const ringsL = bank[0];
-    float* const ringsR = bank[1];
+    float* const rings[2] = {bank[0], bank[1]};
     std::int32_t write = writePos;
+    const auto readSlot = [&](std::int32_t delay) {
+        if constexpr (lap == kAnyLap)
+            return (write - delay) & kSlotMask;
+        else
+            return write + (lap - delay);
+    };
     for (int f = 0; f < frames; ++f) {
         write = (write + 1) & kSlotMask;
         const float inL = left[f], inR = right[f];
         float sumL = 0.0f;
         float sumR = 0.0f;
-        // The combs unrolled, so that each one's length and place are constants.
-        [&]<std::size_t... comb>(std::index_sequence<comb...>) {
-            const auto step = [&](int j) {
-                float* const ringL = ringsL + j * kSlots;
-                float* const ringR = ringsR + j * kSlots;
-                const float echoL = ringL[(write - combDelay[0][j]) & kSlotMask] * combGain[0][j];
-                const float echoR = ringR[(write - combDelay[1][j]) & kSlotMask] * combGain[1][j];
-                ringL[write] = inL + echoL;
-                ringR[write] = inR + echoR;
-                sumL += echoL;
-                sumR += echoR;
-            };
-            (step(comb), ...);
-        }(std::make_index_sequence<kCombs>());
+        // The combs unrolled, so that each one's length and place are constants; one bank
+        // after the other, which keeps fewer values alive at once.
+        const auto bankStep = [&](int c, float input, float& sum) {
+            [&]<std::size_t... comb>(std::index_sequence<comb...>) {
+                const auto step = [&](int j) {
+                    float* const ring = rings[c] + j * kSlots;
+                    const float echo = ring[readSlot(combDelay[c][j])] * combGain[c][j];
+                    ring[write] = input + echo;
+                    sum += echo;
+                };
+                (step(comb), ...);
+            }(std::make_index_sequence<kCombs>());
+        };
+        bankStep(0, inL, sumL);
+        bankStep(1, inR, sumR);
         left[f] = inL + (ownShare * sumL + otherShare * sumR) * reverbGain;
         right[f] = inR + (ownShare * sumR + otherShare * sumL) * reverbGain;
     }

@@ -45,6 +45,11 @@ private:
     // comb after comb, the same operations.
     static constexpr int kFramesForBlocks = 4;
     void processFrames(float* left, float* right, int frames);
+    // The frames with every comb reading lap - its length slots from where it writes (0 or a
+    // whole ring), or, for kAnyLap, wherever its ring's end falls.
+    static constexpr std::int32_t kAnyLap = -1;
+    template <std::int32_t lap>
+    void runFrames(float* left, float* right, int frames);
     // Combs j and j + 1 of both banks over a block, into sums (first: the sums start from them);
     // read holds every comb's read slot, straight says that none of the four meets its ring's end.
     static_assert(kCombs % 2 == 0, "the combs run two at a time");
@@ -57,8 +62,9 @@ private:
                           float (&sums)[2][kMaxFrames], int frames);
     // Every pair over a block that meets no ring's end, each comb reading lap - its length
     // slots from where it writes (lap 0 or a whole ring): all places from the write slot alone.
+    // The last pair mixes the sums into the channels.
     template <std::int32_t lap>
-    void runUnwrappedPairs(std::int32_t write, const float* left, const float* right,
+    void runUnwrappedPairs(std::int32_t write, float* left, float* right,
                            float (&sums)[2][kMaxFrames], int frames);
     // The same where a ring's end falls inside the block (read: [bank][comb j, comb j + 1]).
     template <bool first>
