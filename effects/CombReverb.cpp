@@ -68,23 +68,8 @@ struct CombTap {
     const float* gains;  // the gain in four lanes
 };
 
-// Where the sums of a block go: kept for the next pair, or, after the last pair, mixed into both
-// channels (each bank's own share and the other's, at the level), frame for frame as the
-// separate pass over the kept sums would.
-struct KeptSums {
-    float* left;
-    float* right;
-
-    void quad(int i, Quad sumL, Quad sumR) const {
-        sumL.store(left + i);
-        sumR.store(right + i);
-    }
-    void one(int i, float sumL, float sumR) const {
-        left[i] = sumL;
-        right[i] = sumR;
-    }
-};
-
+// The sums of the combs mixed into both channels: each bank's own share and the other's, at the
+// level.
 struct MixedSums {
     float* left;
     float* right;
@@ -109,15 +94,12 @@ MixedSums mixedSums(float* left, float* right, float spread, float level) {
 }
 
 // Two neighbouring combs of both banks together, where none of the four wraps: one loop for all
-// four. Each frame's sums take the first comb's echo before the second's, as comb after comb,
-// and go on into sums (first: the sums start from these combs) or, after the last pair, into the
-// channels themselves, which are also the combs' input.
-template <bool first, class Sums>
+// four. Each frame's sums take the first comb's echo before the second's, as comb after comb.
+template <bool first>
 [[gnu::always_inline]] inline void combPairsStretch(CombTap left0, CombTap right0, CombTap left1,
                                                     CombTap right1, const float* inputL,
-                                                    const float* inputR, const float* sumsL,
-                                                    const float* sumsR, Sums into, int n) {
-    constexpr bool mixed = std::is_same_v<Sums, MixedSums>;
+                                                    const float* inputR, float* sumsL,
+                                                    float* sumsR, int n) {
     const Quad gainL0 = Quad::load(left0.gains), gainR0 = Quad::load(right0.gains);
     const Quad gainL1 = Quad::load(left1.gains), gainR1 = Quad::load(right1.gains);
     const Quad zero(0.0f);
@@ -132,29 +114,20 @@ template <bool first, class Sums>
         (inR + echoR0).storeUnaligned(right0.write + i);
         (inL + echoL1).storeUnaligned(left1.write + i);
         (inR + echoR1).storeUnaligned(right1.write + i);
-        const Quad sumL = (first ? zero + echoL0 : Quad::load(sumsL + i) + echoL0) + echoL1;
-        const Quad sumR = (first ? zero + echoR0 : Quad::load(sumsR + i) + echoR0) + echoR1;
-        if constexpr (mixed)
-            into.quad(i, sumL, sumR, inL, inR);
-        else
-            into.quad(i, sumL, sumR);
+        ((first ? zero + echoL0 : Quad::load(sumsL + i) + echoL0) + echoL1).store(sumsL + i);
+        ((first ? zero + echoR0 : Quad::load(sumsR + i) + echoR0) + echoR1).store(sumsR + i);
     }
     for (; i < n; ++i) {
-        const float inL = inputL[i], inR = inputR[i];
         const float echoL0 = left0.read[i] * left0.gains[0];
         const float echoR0 = right0.read[i] * right0.gains[0];
         const float echoL1 = left1.read[i] * left1.gains[0];
         const float echoR1 = right1.read[i] * right1.gains[0];
-        left0.write[i] = inL + echoL0;
-        right0.write[i] = inR + echoR0;
-        left1.write[i] = inL + echoL1;
-        right1.write[i] = inR + echoR1;
-        const float sumL = ((first ? 0.0f : sumsL[i]) + echoL0) + echoL1;
-        const float sumR = ((first ? 0.0f : sumsR[i]) + echoR0) + echoR1;
-        if constexpr (mixed)
-            into.one(i, sumL, sumR, inL, inR);
-        else
-            into.one(i, sumL, sumR);
+        left0.write[i] = inputL[i] + echoL0;
+        right0.write[i] = inputR[i] + echoR0;
+        left1.write[i] = inputL[i] + echoL1;
+        right1.write[i] = inputR[i] + echoR1;
+        sumsL[i] = ((first ? 0.0f : sumsL[i]) + echoL0) + echoL1;
+        sumsR[i] = ((first ? 0.0f : sumsR[i]) + echoR0) + echoR1;
     }
 }
 
@@ -193,7 +166,7 @@ template <bool first>
         return CombTap{ring + read[c][j + k], ring + write, combGainLanes[c][j + k]};
     };
     combPairsStretch<first>(tap(0, 0), tap(1, 0), tap(0, 1), tap(1, 1), left, right, sums[0],
-                            sums[1], KeptSums{sums[0], sums[1]}, frames);
+                            sums[1], frames);
 }
 
 template <bool first>
@@ -234,30 +207,42 @@ void CombReverb::runPairsAnywhere(std::int32_t write, const float* left, const f
 }
 
 template <std::int32_t lap>
-[[gnu::always_inline]] inline void CombReverb::runUnwrappedPairs(std::int32_t write, float* left,
-                                                                 float* right,
-                                                                 float (&sums)[2][kMaxFrames],
-                                                                 int frames) {
+[[gnu::always_inline]] inline void CombReverb::runUnwrappedCombs(std::int32_t write, float* left,
+                                                                 float* right, int frames) {
     float* const writes[2] = {bank[0] + write, bank[1] + write};
-    [&]<std::size_t... pair>(std::index_sequence<pair...>) {
-        const auto tap = [&](int c, int j) {
-            float* const at = writes[c] + j * kSlots;
-            return CombTap{at + (lap - combDelay[c][j]), at, combGainLanes[c][j]};
-        };
-        (combPairsStretch<pair == 0>(tap(0, 2 * pair), tap(1, 2 * pair), tap(0, 2 * pair + 1),
-                                     tap(1, 2 * pair + 1), left, right, sums[0], sums[1],
-                                     KeptSums{sums[0], sums[1]}, frames),
-         ...);
-    }(std::make_index_sequence<kCombs / 2 - 1>());
-    constexpr int last = kCombs - 2;
-    float* const atL = writes[0] + last * kSlots;
-    float* const atR = writes[1] + last * kSlots;
-    const auto tap = [&](int c, float* at, int j) {
-        return CombTap{at + (lap - combDelay[c][j]), at, combGainLanes[c][j]};
+    const MixedSums mix = mixedSums(left, right, reverbSpread, reverbGain);
+    // Comb j of bank c at frame i of the block: its echo into the sum, input plus echo back in.
+    const auto combs = [&](int i, auto inL, auto inR, auto& sumL, auto& sumR) {
+        [&]<std::size_t... j>(std::index_sequence<j...>) {
+            const auto comb = [&](int c, int k, auto in, auto& sum) {
+                float* const at = writes[c] + k * kSlots + i;
+                const float* const read = at + (lap - combDelay[c][k]);
+                if constexpr (std::is_same_v<decltype(in), Quad>) {
+                    const Quad echo = Quad::loadUnaligned(read) * Quad::load(combGainLanes[c][k]);
+                    (in + echo).storeUnaligned(at);
+                    sum = sum + echo;
+                } else {
+                    const float echo = *read * combGain[c][k];
+                    *at = in + echo;
+                    sum = sum + echo;
+                }
+            };
+            ((comb(0, j, inL, sumL), comb(1, j, inR, sumR)), ...);
+        }(std::make_index_sequence<kCombs>());
     };
-    combPairsStretch<false>(tap(0, atL, last), tap(1, atR, last), tap(0, atL + kSlots, last + 1),
-                            tap(1, atR + kSlots, last + 1), left, right, sums[0], sums[1],
-                            mixedSums(left, right, reverbSpread, reverbGain), frames);
+    int i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const Quad inL = Quad::loadUnaligned(left + i), inR = Quad::loadUnaligned(right + i);
+        Quad sumL(0.0f), sumR(0.0f);
+        combs(i, inL, inR, sumL, sumR);
+        mix.quad(i, sumL, sumR, inL, inR);
+    }
+    for (; i < frames; ++i) {
+        const float inL = left[i], inR = right[i];
+        float sumL = 0.0f, sumR = 0.0f;
+        combs(i, inL, inR, sumL, sumR);
+        mix.one(i, sumL, sumR, inL, inR);
+    }
 }
 
 void CombReverb::process(float* left, float* right, int frames) {
@@ -267,16 +252,16 @@ void CombReverb::process(float* left, float* right, int frames) {
     // writes, so each comb can take the whole block at once, straight through where neither
     // position wraps (all but once in 2048 frames). The sums still add the combs in order,
     // frame by frame.
-    alignas(16) float sums[2][kMaxFrames];
     const std::int32_t write = (writePos + 1) & kSlotMask;
     writePos = (writePos + frames) & kSlotMask;
     // Below the shortest comb's length or from the longest's on, no comb's read meets its ring's
-    // end in this block: every place follows from the write slot, and no pair asks. There the
-    // last pair mixes the sums into the channels as it goes.
+    // end in this block: every place follows from the write slot, and all 24 combs run in one
+    // loop that mixes their sums into the channels as it goes.
     if (write + frames <= kShortestComb)
-        return runUnwrappedPairs<kSlots>(write, left, right, sums, frames);  // a lap behind
+        return runUnwrappedCombs<kSlots>(write, left, right, frames);  // all read a lap behind
     if (write >= kLongestComb && write + frames <= kSlots)
-        return runUnwrappedPairs<0>(write, left, right, sums, frames);
+        return runUnwrappedCombs<0>(write, left, right, frames);
+    alignas(16) float sums[2][kMaxFrames];
     runPairsAnywhere(write, left, right, sums, frames);
 
     const MixedSums mix = mixedSums(left, right, reverbSpread, reverbGain);

@@ -60,12 +60,11 @@ private:
     // Every pair over a block, wherever the rings' ends fall.
     void runPairsAnywhere(std::int32_t write, const float* left, const float* right,
                           float (&sums)[2][kMaxFrames], int frames);
-    // Every pair over a block that meets no ring's end, each comb reading lap - its length
-    // slots from where it writes (lap 0 or a whole ring): all places from the write slot alone.
-    // The last pair mixes the sums into the channels.
+    // Every comb over a block that meets no ring's end, each reading lap - its length slots
+    // from where it writes (lap 0 or a whole ring): all places from the write slot alone, and
+    // the sums mixed into the channels frame by frame.
     template <std::int32_t lap>
-    void runUnwrappedPairs(std::int32_t write, float* left, float* right,
-                           float (&sums)[2][kMaxFrames], int frames);
+    void runUnwrappedCombs(std::int32_t write, float* left, float* right, int frames);
     // The same where a ring's end falls inside the block (read: [bank][comb j, comb j + 1]).
     template <bool first>
     void runCombsAcrossTheEnd(int j, std::int32_t write, const std::int32_t (&read)[2][2],
