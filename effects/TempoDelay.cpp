@@ -17,7 +17,12 @@ void TempoDelay::configure(float wholeNote, float time, float feedbackAmount, fl
 
 void TempoDelay::process(float* left, float* right, int frames) {
     Block block{line[0], line[1], writePos, length, feedback, level};
-    block.process(left, right, frames);
+    // Under four frames none go four at once: frame by frame, without setting up the quads.
+    if (frames < 4) {
+        for (int f = 0; f < frames; ++f) block.process(left[f], right[f]);
+    } else {
+        block.process(left, right, frames);
+    }
     writePos = block.pos;
 }
 
