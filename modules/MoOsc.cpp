@@ -97,7 +97,7 @@ void MoOsc::process(std::int32_t frames, bool controlTick) {
 }
 
 void MoOsc::renderShaped(int frames) {
-    ::renderShaped(state, shape, amplitude, out, frames, vectorWidth);
+    loops.renderShaped(state, shape, amplitude, out, frames);
 }
 
 void MoOsc::renderNoise(int frames) {
