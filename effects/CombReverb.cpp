@@ -55,6 +55,7 @@ void CombReverb::update(double sampleRate, float time, float level, float stereo
             combGain[c][j] = static_cast<float>(
                 std::pow(10.0, (kDecayExponent * combDelay[c][j] / sampleRate) / decaySeconds));
             for (float& lane : combGainLanes[c][j]) lane = combGain[c][j];
+            combGainPairs[j][c] = combGain[c][j];
         }
 }
 
@@ -213,23 +214,27 @@ void CombReverb::runFrames(float* left, float* right, int frames) {
     for (int f = 0; f < frames; ++f) {
         write = (write + 1) & kSlotMask;
         const float inL = left[f], inR = right[f];
-        float sumL = 0.0f;
-        float sumR = 0.0f;
-        // The combs unrolled, so that each one's length and place are constants; one bank
-        // after the other, which keeps fewer values alive at once.
-        const auto bankStep = [&](int c, float input, float& sum) {
-            [&]<std::size_t... comb>(std::index_sequence<comb...>) {
-                const auto step = [&](int j) {
-                    float* const ring = rings[c] + j * kSlots;
-                    const float echo = ring[readSlot(combDelay[c][j])] * combGain[c][j];
-                    ring[write] = input + echo;
-                    sum += echo;
-                };
-                (step(comb), ...);
-            }(std::make_index_sequence<kCombs>());
-        };
-        bankStep(0, inL, sumL);
-        bankStep(1, inR, sumR);
+        // Both banks side by side in the two low lanes, the combs unrolled so that each one's
+        // length and place are constants: the same products and sums as comb after comb.
+        const __m128 in = _mm_unpacklo_ps(_mm_set_ss(inL), _mm_set_ss(inR));
+        __m128 sums = _mm_setzero_ps();
+        [&]<std::size_t... comb>(std::index_sequence<comb...>) {
+            const auto step = [&](int j) __attribute__((always_inline)) {
+                float* const ringL = rings[0] + j * kSlots;
+                float* const ringR = rings[1] + j * kSlots;
+                const __m128 echo =
+                    _mm_mul_ps(_mm_unpacklo_ps(_mm_load_ss(ringL + readSlot(combDelay[0][j])),
+                                               _mm_load_ss(ringR + readSlot(combDelay[1][j]))),
+                               _mm_load_ps(combGainPairs[j]));
+                const __m128 fed = _mm_add_ps(in, echo);
+                _mm_store_ss(ringL + write, fed);
+                _mm_store_ss(ringR + write, _mm_shuffle_ps(fed, fed, _MM_SHUFFLE(1, 1, 1, 1)));
+                sums = _mm_add_ps(sums, echo);
+            };
+            (step(comb), ...);
+        }(std::make_index_sequence<kCombs>());
+        const float sumL = _mm_cvtss_f32(sums);
+        const float sumR = _mm_cvtss_f32(_mm_shuffle_ps(sums, sums, _MM_SHUFFLE(1, 1, 1, 1)));
         left[f] = inL + (ownShare * sumL + otherShare * sumR) * reverbGain;
         right[f] = inR + (ownShare * sumR + otherShare * sumL) * reverbGain;
     }

@@ -66,6 +66,8 @@ private:
     std::int32_t writePos = 0;  // the slot written last, the same in every comb
     float combGain[2][kCombs] = {};
     alignas(16) float combGainLanes[2][kCombs][4] = {};  // each gain four times, for the blocks
+    // Comb j's gains of both banks side by side (left, right, 0, 0), for the frames.
+    alignas(16) float combGainPairs[kCombs][4] = {};
     float reverbGain = 0.0f;
     float reverbSpread = 0.0f;
     float decayTime = 0.0f;  // the time control as configure last read it
