@@ -188,7 +188,8 @@ void CombReverb::runAcrossTheRingsEnd(std::int32_t write, float* left, float* ri
     runStraight(0, left + straight, right + straight, frames - straight);
 }
 
-void CombReverb::processFrames(float* left, float* right, int frames) {
+// Out of line, so that the blocks' way in stays short.
+[[gnu::noinline]] void CombReverb::processFrames(float* left, float* right, int frames) {
     // As for the blocks: where no comb's read meets its ring's end, every place is a constant
     // distance from the write slot.
     const std::int32_t write = (writePos + 1) & kSlotMask;
