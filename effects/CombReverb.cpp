@@ -182,7 +182,7 @@ void CombReverb::process(float* left, float* right, int frames) {
     runAcrossTheRingsEnd(write, left, right, frames);
 }
 
-void CombReverb::runAcrossTheRingsEnd(std::int32_t write, float* left, float* right, int frames) {
+[[gnu::noinline]] void CombReverb::runAcrossTheRingsEnd(std::int32_t write, float* left, float* right, int frames) {
     const int straight = kSlots - write;
     runStraight(write, left, right, straight);
     runStraight(0, left + straight, right + straight, frames - straight);
