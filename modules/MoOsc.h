@@ -50,6 +50,9 @@ public:
 
 private:
     void controlStep();
+    // On a control tick: the step, then the frames.
+    void stepThenRender(int frames);
+    void render(int frames);
     void renderShaped(int frames);
     void renderNoise(int frames);
 
