@@ -26,7 +26,7 @@ void MoEffect::paramChanged(std::int32_t, float) { update(); }
 
 void MoEffect::update() { reverb.update(sampleRate, reverbTime(), reverbLevel(), reverbStereo()); }
 
-void MoEffect::configureStages(bool controlTick) {
+[[gnu::always_inline]] inline void MoEffect::configureStages(bool controlTick) {
     if (controlTick) chorus.setRate(chorusRate());
     delay.configure(static_cast<float>(owner->getSamplesPerWholeNote()), delayTime(),
                     delayFeedback(), delayLevel());
