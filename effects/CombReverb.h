@@ -52,32 +52,32 @@ private:
     // comb after comb, the same operations.
     static constexpr int kFramesForBlocks = 4;
     void processFrames(float* left, float* right, int frames);
-    // Combs j and j + 1 of both banks over a block, into sums (first: the sums start from them);
-    // read holds every comb's read slot, straight says that none of the four meets its ring's end.
-    static_assert(kCombs % 2 == 0, "the combs run two at a time");
-    template <bool first>
-    void runCombPairs(int j, std::int32_t write, const std::int32_t (&read)[2][kCombs],
-                      bool straight, const float* left, const float* right,
-                      float (&sums)[2][kMaxFrames], int frames);
-    // Every pair over a block, wherever the rings' ends fall.
-    void runPairsAnywhere(std::int32_t write, const float* left, const float* right,
-                          float (&sums)[2][kMaxFrames], int frames);
-    // Every pair over a block that meets no ring's end, each comb reading lap - its length
-    // slots from where it writes (lap 0 or a whole ring): all places from the write slot alone.
+    // The frames with every comb reading lap - its length slots from where it writes (0 or a
+    // whole ring), or, for kAnyLap, wherever its ring's end falls.
+    static constexpr std::int32_t kAnyLap = -1;
     template <std::int32_t lap>
-    void runUnwrappedPairs(std::int32_t write, const float* left, const float* right,
-                           float (&sums)[2][kMaxFrames], int frames);
-    // The same where a ring's end falls inside the block (read: [bank][comb j, comb j + 1]).
-    template <bool first>
-    void runCombsAcrossTheEnd(int j, std::int32_t write, const std::int32_t (&read)[2][2],
-                              const float* left, const float* right,
-                              float (&sums)[2][kMaxFrames], int frames);
+    void runFrames(float* left, float* right, int frames);
+    // Every comb over frames 0..frames-1 of a block whose write slots do not pass the rings'
+    // end, the sums mixed into the channels frame by frame: comb k of bank c reads frame i at
+    // readAt(bank c at write, c, k) + i.
+    template <class ReadAt>
+    void runCombs(std::int32_t write, float* left, float* right, int frames, ReadAt readAt);
+    // The same, wherever the reads fall.
+    void runStraight(std::int32_t write, float* left, float* right, int frames);
+    // A block whose write slots pass the rings' end (once in 2048 frames), in two parts.
+    void runAcrossTheRingsEnd(std::int32_t write, float* left, float* right, int frames);
+    // Each comb whose frames of reads pass its ring's end gets them in a row, and reads there.
+    void layOutAcrossTheEnd(const float* (&reads)[2][kCombs], int frames);
 
     float* bank[2];  // comb j's ring of 2048 slots starts at element j * 2048
     std::int32_t writePos = 0;  // the slot written last, the same in every comb
     float combGain[2][kCombs] = {};
     alignas(16) float combGainLanes[2][kCombs][4] = {};  // each gain four times, for the blocks
+    // Comb j's gains of both banks side by side (left, right, 0, 0), for the frames.
+    alignas(16) float combGainPairs[kCombs][4] = {};
     float reverbGain = 0.0f;
     float reverbSpread = 0.0f;
     float decayTime = 0.0f;  // the time control as configure last read it
+    // A block's reads of the combs whose reads pass their ring's end in it, in a row each.
+    float acrossTheEnd[2 * kCombs][kMaxFrames];
 };

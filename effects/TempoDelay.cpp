@@ -16,8 +16,17 @@ void TempoDelay::configure(float wholeNote, float time, float feedbackAmount, fl
 }
 
 void TempoDelay::process(float* left, float* right, int frames) {
+    if (frames < 4) return processFrames(left, right, frames);
     Block block{line[0], line[1], writePos, length, feedback, level};
     block.process(left, right, frames);
+    writePos = block.pos;
+}
+
+// Under four frames none go four at once: frame by frame, without setting up the quads. Out of
+// line, so that the blocks' way in stays short.
+[[gnu::noinline]] void TempoDelay::processFrames(float* left, float* right, int frames) {
+    Block block{line[0], line[1], writePos, length, feedback, level};
+    for (int f = 0; f < frames; ++f) block.process(left[f], right[f]);
     writePos = block.pos;
 }
 

@@ -30,6 +30,9 @@ public:
     void process(float* left, float* right, int frames);
 
 private:
+    // Calls of under four frames.
+    void processFrames(float* left, float* right, int frames);
+
     // The delay as the frames of one block use it, a local of the frame loop so that its state
     // stays in registers.
     struct Block {

@@ -34,14 +34,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // controllers) reach the modules at once, since nothing else is processing.
 thread_local bool onAudioThread = false;
 
+// The flag's place on this thread. Out of line, so that a scope finds it once and writes through
+// it on the way out, rather than looking the thread-local up again.
+[[gnu::noinline]] bool& audioThreadFlag() { return onAudioThread; }
+
 class AudioCallbackScope {
 public:
-    AudioCallbackScope() : outer(onAudioThread) { onAudioThread = true; }
-    ~AudioCallbackScope() { onAudioThread = outer; }
+    AudioCallbackScope() : flag(audioThreadFlag()), outer(flag) { flag = true; }
+    ~AudioCallbackScope() { flag = outer; }
     AudioCallbackScope(const AudioCallbackScope&) = delete;
     AudioCallbackScope& operator=(const AudioCallbackScope&) = delete;
 
 private:
+    bool& flag;
     bool outer;
 };
 

@@ -26,7 +26,7 @@ void MoMix::process(std::int32_t frames, bool) {
     const VoiceBuffer& c = in3.buffer();
     const std::int32_t* groupActive = owner->activeGroups();
     if (groupActive[0] && groupActive[1])
-        return mixAllVoices(a, b, c, gains, out, frames, vectorWidth);
+        return loops.mixAllVoices(a, b, c, gains, out, frames);
 
     // A half whose four voices are idle is silent.
     for (int h = 0; h < 2; ++h) {

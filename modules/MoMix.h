@@ -7,7 +7,7 @@
 #include "modules/Buffers.h"
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
-#include "modules/VectorWidth.h"
+#include "modules/VoiceKernels.h"
 
 class ModuleOwner;
 
@@ -29,5 +29,5 @@ public:
 
 private:
     ModuleOwner* owner;
-    const VectorWidth vectorWidth = widestVectors();  // asked once: it is the processor's
+    const VoiceLoops& loops = voiceLoops();  // asked once: the processor's widest
 };

@@ -9,7 +9,7 @@
 #include "modules/Module.h"
 #include "modules/OscillatorKernel.h"
 #include "modules/SignalInput.h"
-#include "modules/VectorWidth.h"
+#include "modules/VoiceKernels.h"
 
 class ModuleOwner;
 
@@ -50,11 +50,14 @@ public:
 
 private:
     void controlStep();
+    // On a control tick: the step, then the frames.
+    void stepThenRender(int frames);
+    void render(int frames);
     void renderShaped(int frames);
     void renderNoise(int frames);
 
     ModuleOwner* owner;
-    const VectorWidth vectorWidth = widestVectors();  // asked once: it is the processor's
+    const VoiceLoops& loops = voiceLoops();  // asked once: the processor's widest
     std::int32_t formIndex = Rnd;
     float detuneOffset = 0.0f;
     float amplitude = 1.0f;

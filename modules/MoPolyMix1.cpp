@@ -14,7 +14,21 @@ MoPolyMix1::MoPolyMix1(ModuleOwner* synth) {
 void MoPolyMix1::process(std::int32_t frames, bool) {
     const VoiceBuffer& source = in.buffer();
     const Quad half(0.5f);
-    for (int f = 0; f < frames; ++f) {
+    int f = 0;
+    // Four frames at a time: their pair sums turned so that each Quad holds one pair of all
+    // four frames, then the same two additions and the product lane by lane.
+    for (; f + 4 <= frames; f += 4) {
+        const auto pairsOf = [&](int k) {
+            const float* frame = source.frame(f + k);
+            return (Quad::load(frame) + Quad::load(frame + 4)).v;
+        };
+        __m128 p0 = pairsOf(0), p1 = pairsOf(1), p2 = pairsOf(2), p3 = pairsOf(3);
+        _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+        const Quad total = ((Quad(p0) + Quad(p1)) + (Quad(p2) + Quad(p3))) * half;
+        _mm_store_ps(&out.left(f), _mm_unpacklo_ps(total.v, total.v));
+        _mm_store_ps(&out.left(f + 2), _mm_unpackhi_ps(total.v, total.v));
+    }
+    for (; f < frames; ++f) {
         const float* frame = source.frame(f);
         // Lanes of the two halves added: [p0 p1 p2 p3].
         const Quad pairs = Quad::load(frame) + Quad::load(frame + 4);

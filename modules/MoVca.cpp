@@ -28,7 +28,7 @@ void MoVca::process(std::int32_t frames, bool) {
     }
 
     // Frame f is scaled by current + f delta.
-    rampAllVoices(in.buffer(), currentGain, delta, out, frames, vectorWidth);
+    loops.rampAllVoices(in.buffer(), currentGain, delta, out, frames);
 
     // The accumulated gain equals the target up to rounding; an active voice takes the target
     // itself, so that a voice whose envelope reached exactly 0 keeps a gain of exactly 0 when

@@ -80,5 +80,5 @@ void MoVcf::updateCoefficients() {
 void MoVcf::process(std::int32_t frames, bool controlTick) {
     if (controlTick) updateCoefficients();
 
-    runLadder(state, currentMode == BandPass, in.buffer(), out, frames, vectorWidth);
+    loops.runLadder(state, currentMode == BandPass, in.buffer(), out, frames);
 }

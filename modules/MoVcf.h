@@ -8,7 +8,7 @@
 #include "modules/FilterKernel.h"
 #include "modules/Module.h"
 #include "modules/SignalInput.h"
-#include "modules/VectorWidth.h"
+#include "modules/VoiceKernels.h"
 
 class ModuleOwner;
 
@@ -52,7 +52,7 @@ private:
     void clearState();
 
     ModuleOwner* owner;
-    const VectorWidth vectorWidth = widestVectors();  // asked once: it is the processor's
+    const VoiceLoops& loops = voiceLoops();  // asked once: the processor's widest
     float lfo1Depth = 0.0f;  // cutoff modulation depths, pitch units
     float lfo2Depth = 0.0f;
     FilterVoices state = {};

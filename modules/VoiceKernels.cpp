@@ -3,39 +3,47 @@
 
 #include "modules/Quad.h"
 
-void renderShaped(OscillatorVoices& voices, const ShapeConstants& shape, float amplitude,
-                  VoiceBuffer& out, int frames, VectorWidth width) {
-#if MARLUNE_AVX_KERNELS
-    if (width == VectorWidth::Avx) return renderShapedAvx(voices, shape, amplitude, out, frames);
-#endif
-    (void)width;
-    renderShapedVoices<Quad>(voices, shape, amplitude, out, frames);
-}
+namespace {
 
-void runLadder(FilterVoices& voices, bool bandPass, const VoiceBuffer& in, VoiceBuffer& out,
-               int frames, VectorWidth width) {
-#if MARLUNE_AVX_KERNELS
-    if (width == VectorWidth::Avx) return runLadderAvx(voices, bandPass, in, out, frames);
-#endif
-    (void)width;
-    runLadderVoices<Quad>(voices, bandPass, in, out, frames);
-}
-
-void mixAllVoices(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
-                  const float (&gains)[3], VoiceBuffer& out, int frames, VectorWidth width) {
-#if MARLUNE_AVX_KERNELS
-    if (width == VectorWidth::Avx) return mixAllVoicesAvx(a, b, c, gains, out, frames);
-#endif
-    (void)width;
+// Quad's loops serve as they are, but for the mixer's, which takes one half at a time.
+void mixAllVoicesSse2(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                      const float (&gains)[3], VoiceBuffer& out, int frames) {
     for (int first = 0; first < kVoices; first += 4)
         mixVoices<Quad>(a, b, c, gains, out, first, frames);
 }
 
-void rampAllVoices(const VoiceBuffer& in, const float* gain, const float* step, VoiceBuffer& out,
-                   int frames, VectorWidth width) {
+constexpr VoiceLoops kSse2Loops{renderShapedVoices<Quad>, runLadderVoices<Quad>, mixAllVoicesSse2,
+                                rampVoices<Quad>};
 #if MARLUNE_AVX_KERNELS
-    if (width == VectorWidth::Avx) return rampAllVoicesAvx(in, gain, step, out, frames);
+constexpr VoiceLoops kAvxLoops{renderShapedAvx, runLadderAvx, mixAllVoicesAvx, rampAllVoicesAvx};
+#endif
+
+}  // namespace
+
+const VoiceLoops& voiceLoops(VectorWidth width) {
+#if MARLUNE_AVX_KERNELS
+    if (width == VectorWidth::Avx) return kAvxLoops;
 #endif
     (void)width;
-    rampVoices<Quad>(in, gain, step, out, frames);
+    return kSse2Loops;
+}
+
+void renderShaped(OscillatorVoices& voices, const ShapeConstants& shape, float amplitude,
+                  VoiceBuffer& out, int frames, VectorWidth width) {
+    voiceLoops(width).renderShaped(voices, shape, amplitude, out, frames);
+}
+
+void runLadder(FilterVoices& voices, bool bandPass, const VoiceBuffer& in, VoiceBuffer& out,
+               int frames, VectorWidth width) {
+    voiceLoops(width).runLadder(voices, bandPass, in, out, frames);
+}
+
+void mixAllVoices(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                  const float (&gains)[3], VoiceBuffer& out, int frames, VectorWidth width) {
+    voiceLoops(width).mixAllVoices(a, b, c, gains, out, frames);
+}
+
+void rampAllVoices(const VoiceBuffer& in, const float* gain, const float* step, VoiceBuffer& out,
+                   int frames, VectorWidth width) {
+    voiceLoops(width).rampAllVoices(in, gain, step, out, frames);
 }

@@ -21,6 +21,19 @@ void mixAllVoices(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer&
 void rampAllVoices(const VoiceBuffer& in, const float* gain, const float* step, VoiceBuffer& out,
                    int frames, VectorWidth width = widestVectors());
 
+// The four loops of one width, for modules that take them once and call them straight.
+struct VoiceLoops {
+    void (*renderShaped)(OscillatorVoices& voices, const ShapeConstants& shape, float amplitude,
+                         VoiceBuffer& out, int frames);
+    void (*runLadder)(FilterVoices& voices, bool bandPass, const VoiceBuffer& in, VoiceBuffer& out,
+                      int frames);
+    void (*mixAllVoices)(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                         const float (&gains)[3], VoiceBuffer& out, int frames);
+    void (*rampAllVoices)(const VoiceBuffer& in, const float* gain, const float* step,
+                          VoiceBuffer& out, int frames);
+};
+const VoiceLoops& voiceLoops(VectorWidth width = widestVectors());
+
 // The AVX builds of the loops, in a file of their own compiled for AVX.
 void renderShapedAvx(OscillatorVoices& voices, const ShapeConstants& shape, float amplitude,
                      VoiceBuffer& out, int frames);

@@ -171,8 +171,6 @@ void MoVocoder::process(std::int32_t frames, bool) {
     const float* carrierIn = carrier.buffer().data;
     const float* modulatorIn = modulator.buffer().data;
     float* output = out.data;
-    const float c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
-    float inPrev = x1, inPrev2 = x2, outPrev = y1, outPrev2 = y2;
     int position = framePos;
     int ring = readPos;
     int done = 0;  // frames of this call so far; frame f's samples sit at 2f in both inputs
@@ -185,6 +183,10 @@ void MoVocoder::process(std::int32_t frames, bool) {
         float* const modulatorCurrent = modulatorFrame;
         float* const carrierFollowing = carrierNext;
         float* const modulatorFollowing = modulatorNext;
+        // The high-pass's coefficients and memory, read (and the memory put back) only by the
+        // runs that filter.
+        const float c0 = b0, c1 = b1, c2 = b2, d1 = a1, d2 = a2;
+        float inPrev = x1, inPrev2 = x2, outPrev = y1, outPrev2 = y2;
         for (int end = done + count; done < end; ++done, ++position) {
             const float c = carrierIn[2 * done];
             const float m = (modulatorIn[2 * done] + modulatorIn[2 * done + 1]) * 0.5f;
@@ -216,6 +218,12 @@ void MoVocoder::process(std::int32_t frames, bool) {
             output[2 * done + 1] = s;
             ring = (ring + 1) & (kRingSize - 1);
         }
+        if constexpr (highPass) {
+            x1 = inPrev;
+            x2 = inPrev2;
+            y1 = outPrev;
+            y2 = outPrev2;
+        }
     };
     const bool highPass = levelModulator != 0.0f;
     while (done < frames) {
@@ -236,10 +244,6 @@ void MoVocoder::process(std::int32_t frames, bool) {
         }
     }
 
-    x1 = inPrev;
-    x2 = inPrev2;
-    y1 = outPrev;
-    y2 = outPrev2;
     framePos = position;
     readPos = ring;
 }

@@ -207,4 +207,33 @@ TEST_F(VoiceSum, PairsAreAddedInThePartsOrder) {
     EXPECT_EQ(sum.out.left(0), 0.5f * ((p0 + p1) + (p2 + p3)));
 }
 
+// Calls of four frames or more take four frames at a time, the rest one by one: every frame
+// gives the same sum, in the same order, whichever way it goes.
+TEST_F(VoiceSum, FourFramesAtOnceAddInThePartsOrder) {
+    // v0..v7 per case: (p0 + p1) + (p2 + p3) = 0 + 2 = 2, half of it 1; the pairs first, 1e8 + 1
+    // rounds to 1e8, so 0; and two mixed frames whose sums round differently in another order.
+    const float cases[4][kVoices] = {
+        {1e8f, -1e8f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {1e8f, -1e8f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+        {-0.77f, -0.67f, -0.37f, 0.13f, 0.83f, 1.73f, 2.83f, 4.13f},
+        {3.5f, -1.25f, 1e-3f, 7.0f, -2.0f, 0.3f, 1e7f, -1e7f},
+    };
+    for (int frames : {4, 5, 7, 9}) {
+        SCOPED_TRACE(frames);
+        fill(input, 0.0f);
+        for (int f = 0; f < frames; ++f)
+            for (int v = 0; v < kVoices; ++v) input.frame(f)[v] = cases[f % 4][v];
+        sum.process(frames, false);
+        for (int f = 0; f < frames; ++f) {
+            const float* frame = cases[f % 4];
+            const float p0 = frame[0] + frame[4], p1 = frame[1] + frame[5];
+            const float p2 = frame[2] + frame[6], p3 = frame[3] + frame[7];
+            EXPECT_EQ(sum.out.left(f), 0.5f * ((p0 + p1) + (p2 + p3))) << f;
+            EXPECT_EQ(sum.out.right(f), sum.out.left(f)) << f;
+        }
+        EXPECT_EQ(sum.out.left(0), 1.0f);
+        EXPECT_EQ(sum.out.left(1), 0.0f);
+    }
+}
+
 }  // namespace
