@@ -10,6 +10,7 @@
 
 #include "engine/ParamDef.h"
 #include "tests/formats/clap/ClapScene.h"
+#include "tests/formats/lv2/VoiceRouting.h"
 
 namespace {
 
@@ -68,6 +69,27 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"TransportEventsInsideTheBlocks", kWetTone, 97.0, 1024, 512, 512,
                    NoteDialect::Clap}),
     [](const testing::TestParamInfo<RenderCase>& scene) { return std::string(scene.param.name); });
+
+// The voice on the main input, on the side-chain port, on both or on neither: the engine hears
+// the two ports' sum, as the VST build fed that sum plays it.
+class SideChainVoice : public testing::TestWithParam<VoiceRouting> {};
+
+TEST_P(SideChainVoice, IsHeardMixedWithTheMainInput) {
+    const std::unique_ptr<RoutedDemo> demo = routedDemo(GetParam(), kAnalog);
+    ASSERT_TRUE(demo);
+    ASSERT_EQ(demo->vst.size(), 2u);
+    ClapPlay play;
+    play.feedsSideChain = true;
+    play.sideChainVoice = demo->sideChain();
+    const Channels clap = renderWithClap(*rigOn(kAnalog), demo->played,
+                                         static_cast<std::int64_t>(demo->vst[0].size()), play);
+    EXPECT_LE(largestDifference(clap, demo->vst), kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clap, SideChainVoice, testing::ValuesIn(kVoiceRoutings),
+                         [](const testing::TestParamInfo<VoiceRouting>& test) {
+                             return routingName(test.param);
+                         });
 
 TEST(ClapTime, WithoutTransportTheDelayKeepsItsOwnTempo) {
     const std::unique_ptr<Scene> demo = demoScene(97.0);

@@ -41,6 +41,9 @@ public:
     float* input(int channel) { return audio[channel].data(); }
     // The last run's output, left or right.
     const float* output(int channel) const { return audio[2 + channel].data(); }
+    // The side-chain's ports connected to buffers of the rig's, which render() fills from this
+    // voice (silence where null); unconnected until then.
+    void connectSideChain(const InputAudio* voice);
     // What the instance last wrote to its latency port; -1 before it first ran.
     float latency() const { return latencyPort; }
     void activate();
@@ -78,5 +81,7 @@ private:
     std::vector<float> controls = std::vector<float>(kParamCount);
     float latencyPort = -1.0f;
     std::vector<float> audio[4];  // modulator left and right, output left and right
+    std::vector<float> sideChain[2];
+    const InputAudio* sideChainVoice = nullptr;
     std::vector<std::uint64_t> eventBuffer = std::vector<std::uint64_t>(8192);
 };
