@@ -55,11 +55,11 @@ clap_process_status ClapRig::process(std::uint32_t frames, const InputEvents& ev
 
 clap_process_status ClapRig::process(std::uint32_t frames, const InputEvents& events,
                                      const clap_event_transport_t* transport,
-                                     float* const sideChain[2]) {
+                                     float* const sideChain[2], std::uint64_t constants) {
     float* inputs[2] = {input(0), input(1)};
     float* sides[2] = {sideChain[0], sideChain[1]};
     float* outputs[2] = {output(0), output(1)};
-    clap_audio_buffer_t in[2] = {{inputs, nullptr, 2, 0, 0}, {sides, nullptr, 2, 0, 0}};
+    clap_audio_buffer_t in[2] = {{inputs, nullptr, 2, 0, 0}, {sides, nullptr, 2, 0, constants}};
     clap_audio_buffer_t out{outputs, nullptr, 2, 0, 0};
     return processOn(frames, in, 2, out, events, transport);
 }

@@ -41,9 +41,11 @@ public:
     // outputEvents().
     clap_process_status process(std::uint32_t frames, const InputEvents& events,
                                 const clap_event_transport_t* transport = nullptr);
-    // The same with a second input, the side-chain, on these two channels.
+    // The same with a second input, the side-chain, on these two channels, the channels whose
+    // bits are set marked constant.
     clap_process_status process(std::uint32_t frames, const InputEvents& events,
-                                const clap_event_transport_t* transport, float* const sideChain[2]);
+                                const clap_event_transport_t* transport, float* const sideChain[2],
+                                std::uint64_t constants = 0);
     // The same on audio buffers of the caller's, whose records the plug-in may write back into.
     clap_process_status process(std::uint32_t frames, clap_audio_buffer_t& in,
                                 clap_audio_buffer_t& out, const InputEvents& events,

@@ -109,7 +109,8 @@ Channels renderWithClap(ClapRig& rig, const RenderPlan& plan, std::int64_t frame
         if (play.feedsSideChain) {
             copyVoice(play.sideChainVoice, done, n, side[0].data(), side[1].data());
             rig.process(static_cast<std::uint32_t>(n), events,
-                        play.transport ? &transport : nullptr, sideChannels);
+                        play.transport ? &transport : nullptr, sideChannels,
+                        play.sideChainConstants);
         } else {
             rig.process(static_cast<std::uint32_t>(n), events,
                         play.transport ? &transport : nullptr);

@@ -29,6 +29,7 @@ struct ClapPlay {
     // Set: a second input port, the side-chain, carrying this voice (silence where null).
     bool feedsSideChain = false;
     const InputAudio* sideChainVoice = nullptr;
+    std::uint64_t sideChainConstants = 0;  // its channels marked constant
 };
 
 // The plan's first `frames` frames; the rig is activated, with the program already chosen.

@@ -247,6 +247,10 @@ std::string Lv2Rig::stateText(const LilvState* state) {
     return turtle;
 }
 
+LilvState* Lv2Rig::stateOf(const std::string& turtle) {
+    return lilv_state_new_from_string(bundleWorld(), urids.mapFeatureData(), turtle.c_str());
+}
+
 void Lv2Rig::restore(const LilvState* state, bool withPortValues) {
     PortAccess ports{this, urids.map(LV2_ATOM__Float)};
     const LV2_Feature* features[] = {urids.mapFeature(), urids.unmapFeature(), nullptr};
