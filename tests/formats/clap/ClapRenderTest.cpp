@@ -108,7 +108,8 @@ TEST(ClapSideChain, AChannelMarkedConstantAtZeroIsNotRead) {
         SCOPED_TRACE(constants);
         InputAudio heard = voice;
         for (std::size_t c = 0; c < 2; ++c)
-            if ((constants >> c) & 1u) std::fill(heard.channels[c].begin(), heard.channels[c].end(), 0.0f);
+            if ((constants >> c) & 1u)
+                std::fill(heard.channels[c].begin(), heard.channels[c].end(), 0.0f);
         RenderPlan fed = demo->plan;
         fed.input = &heard;
         const Channels vst = renderWithVst(fed, kAnalog);

@@ -8,7 +8,7 @@
 
 #include "formats/clap/abi/PresetLoad.h"
 #include "host/HostedPlugin.h"
-#include "tests/formats/lv2/VoiceRouting.h"
+#include "tests/support/VoiceCopy.h"
 
 namespace {
 

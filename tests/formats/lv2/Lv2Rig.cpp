@@ -13,7 +13,7 @@
 
 #include "formats/lv2/Lv2Uris.h"
 #include "formats/lv2/PortLayout.h"
-#include "tests/formats/lv2/VoiceRouting.h"
+#include "tests/support/VoiceCopy.h"
 
 namespace {
 

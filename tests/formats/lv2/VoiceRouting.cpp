@@ -2,8 +2,6 @@
 // the sum is neither of them.
 #include "tests/formats/lv2/VoiceRouting.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr std::size_t kLaterFrames = 14700;
@@ -47,16 +45,4 @@ std::unique_ptr<RoutedDemo> routedDemo(const VoiceRouting& routing, int program)
     routed->played = routed->scene->plan;
     routed->played.input = routed->voice.main ? &*routed->voice.main : nullptr;
     return routed;
-}
-
-void copyVoice(const InputAudio* voice, std::int64_t start, int frames, float* left,
-               float* right) {
-    float* channels[2] = {left, right};
-    for (std::size_t c = 0; c < 2; ++c) {
-        std::fill(channels[c], channels[c] + frames, 0.0f);
-        if (!voice) continue;
-        const std::vector<float>& from = voice->channels[c];
-        for (int f = 0; f < frames && start + f < static_cast<std::int64_t>(from.size()); ++f)
-            channels[c][f] = from[static_cast<std::size_t>(start + f)];
-    }
 }

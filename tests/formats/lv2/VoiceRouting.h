@@ -3,7 +3,6 @@
 // silence. The VST build, with its one pair of inputs, is fed what the engine must hear: the sum.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,8 +41,5 @@ struct RoutedDemo {
 };
 // Null when the demo cannot be read.
 std::unique_ptr<RoutedDemo> routedDemo(const VoiceRouting& routing, int program);
-// `frames` frames of the voice from `start` into the two channels; silence past its end or
-// without one.
-void copyVoice(const InputAudio* voice, std::int64_t start, int frames, float* left, float* right);
 
 inline std::string routingName(const VoiceRouting& routing) { return routing.name; }

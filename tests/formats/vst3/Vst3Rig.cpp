@@ -9,8 +9,8 @@
 
 #include "formats/vst3/ClassIds.h"
 #include "formats/vst3/interfaces/Messages.h"
-#include "tests/formats/lv2/VoiceRouting.h"
 #include "tests/formats/vst3/MemoryStream.h"
+#include "tests/support/VoiceCopy.h"
 
 using namespace vst3;
 

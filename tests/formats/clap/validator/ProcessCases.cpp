@@ -112,7 +112,8 @@ CaseOutcome audioInPlace() {
     if (ports.empty()) return CaseOutcome::failed("no audio input and output ports");
     for (const clap_audio_port_info_t& port : ports)
         if (port.in_place_pair != CLAP_INVALID_ID)
-            return CaseOutcome::failed("a port names an in-place pair: the validator would share it");
+            return CaseOutcome::failed(
+                "a port names an in-place pair: the validator would share it");
     if (auto outcome = audioOutOfPlace(); outcome.status != CaseOutcome::Status::Passed)
         return outcome;
     return outcomeOf(inPlaceAgainstSeparate());
