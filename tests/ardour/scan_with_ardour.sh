@@ -55,9 +55,10 @@ expect n_inputs 2
 expect n_outputs 2
 if [ "$record" = VST3Info ]; then
   # The modulator is a main input: as a side-chain Ardour would not feed it like the VST's inputs.
+  # The side-chain bus beside it is Ardour's two auxiliary inputs.
   expect vendor Tivrel
   expect category "Instrument|Synth"
-  expect n_aux_inputs 0
+  expect n_aux_inputs 2
   expect n_aux_outputs 0
   expect n_midi_inputs 1
   expect n_midi_outputs 0
