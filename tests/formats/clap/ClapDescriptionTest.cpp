@@ -92,7 +92,9 @@ TEST(ClapPorts, AStereoModulatorAndSideChainInAStereoOutAndOneNoteInput) {
         EXPECT_EQ(info.flags, expected.flags);
         EXPECT_STREQ(info.port_type, CLAP_PORT_STEREO);
         EXPECT_EQ(info.in_place_pair, CLAP_INVALID_ID);
-        if (expected.input) EXPECT_TRUE(inputIds.insert(info.id).second) << info.id;
+        if (expected.input) {
+            EXPECT_TRUE(inputIds.insert(info.id).second) << info.id;
+        }
     }
     clap_audio_port_info_t beyond{};
     EXPECT_FALSE(audio->get(rig.instance(), 2, true, &beyond));

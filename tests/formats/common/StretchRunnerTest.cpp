@@ -34,11 +34,11 @@ struct StandInEngine {
         effect.object = this;
         effect.dispatcher = [](AEffect* e, VstInt32 opcode, VstInt32, VstIntPtr, void*,
                                float) -> VstIntPtr {
-            if (opcode == effProcessEvents) self(e).calls.push_back({true});
+            if (opcode == effProcessEvents) self(e).calls.push_back({true, 0, {}, {}, {}, {}});
             return 0;
         };
         effect.processReplacing = [](AEffect* e, float** in, float** out, VstInt32 frames) {
-            Call call{false, frames, {in[0], in[1]}, {out[0], out[1]}};
+            Call call{false, frames, {in[0], in[1]}, {out[0], out[1]}, {}, {}};
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < frames; ++i) call.inputSum += in[c][i];
             for (int c = 0; c < 2; ++c) call.heard[c].assign(in[c], in[c] + frames);
@@ -206,7 +206,9 @@ TEST(StretchRunner, HearsTheSideChainBesideTheMainInput) {
                 EXPECT_EQ(std::bit_cast<std::uint32_t>(stand.calls[0].heard[ch][i]),
                           std::bit_cast<std::uint32_t>(c.heard[ch][i]))
                     << ch << " " << i;
-            if (c.own[ch]) EXPECT_EQ(stand.calls[0].inputs[ch], (*c.own[ch])->data());
+            if (c.own[ch]) {
+                EXPECT_EQ(stand.calls[0].inputs[ch], (*c.own[ch])->data());
+            }
         }
     }
 }
