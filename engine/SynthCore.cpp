@@ -217,7 +217,7 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
         refreshTiming();
         const int n = frames < maxSubBlock ? frames : maxSubBlock;
         const bool tick = controlCounter <= 0;
-        moduleRack->run(n, in0, in1, out0, out1, tick);
+        runPatch(n, in0, in1, out0, out1, tick);
         voiceAllocator->tick(n, tick);
         if (tick) controlCounter += controlPeriod;
         controlCounter -= n * kClockUnitsPerFrame;
@@ -230,6 +230,11 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
         }
         frames -= n;
     }
+}
+
+void SynthCore::runPatch(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
+                         bool controlTick) {
+    moduleRack->run(n, in0, in1, out0, out1, controlTick);
 }
 
 void SynthCore::dispatchEvent(const VstMidiEvent& event) {
