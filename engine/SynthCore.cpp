@@ -212,9 +212,11 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
     float* out1 = outputs[1];
-    while (frames != 0) {
-        applyPendingParamChanges();
-        refreshTiming();
+    applyPendingParamChanges();
+    // The host's time is the call's: every sub-block of it plays at the same position and tempo,
+    // asked once, after the changes that came before the first.
+    refreshTiming();
+    for (;;) {
         const int n = frames < maxSubBlock ? frames : maxSubBlock;
         const bool tick = controlCounter <= 0;
         runPatch(n, in0, in1, out0, out1, tick);
@@ -229,6 +231,8 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
                 dispatchEvent(eventQueue.pop());
         }
         frames -= n;
+        if (frames == 0) return;
+        applyPendingParamChanges();
     }
 }
 
