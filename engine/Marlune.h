@@ -36,7 +36,7 @@ public:
 
 protected:
     // The patch's modules called one by one, in the order they registered with the rack.
-    void runPatch(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
+    void runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
                   bool controlTick) override;
 
 private:

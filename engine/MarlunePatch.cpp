@@ -2,7 +2,7 @@
 // createModules registers them with the rack.
 #include "engine/Marlune.h"
 
-void Marlune::runPatch(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
+void Marlune::runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
                        bool controlTick) {
     moduleRack->run(n, in0, in1, out0, out1, controlTick, [this](int frames, bool tick) {
         for (auto& oscillator : oscillators) oscillator->process(frames, tick);

@@ -220,6 +220,10 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
         const int n = frames < maxSubBlock ? frames : maxSubBlock;
         const bool tick = controlCounter <= 0;
         runPatch(n, in0, in1, out0, out1, tick);
+        in0 += n;
+        in1 += n;
+        out0 += n;
+        out1 += n;
         voiceAllocator->tick(n, tick);
         if (tick) controlCounter += controlPeriod;
         controlCounter -= n * kClockUnitsPerFrame;
@@ -236,7 +240,7 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
     }
 }
 
-void SynthCore::runPatch(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
+void SynthCore::runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
                          bool controlTick) {
     moduleRack->run(n, in0, in1, out0, out1, controlTick);
 }

@@ -138,8 +138,8 @@ protected:
     // The sub-block loop: modules, voices, control clock and queued events.
     void runBlock(float** inputs, float** outputs, VstInt32 frames);
     // One sub-block of n frames through the rack, its modules by the rack's table; an instrument
-    // that knows its patch calls its modules itself. Each cursor advances by n.
-    virtual void runPatch(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
+    // that knows its patch calls its modules itself.
+    virtual void runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
                           bool controlTick);
     void dispatchEvent(const VstMidiEvent& event);
 

@@ -27,4 +27,8 @@ void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, 
     run(n, in0, in1, out0, out1, controlTick, [this](int frames, bool tick) {
         for (int i = 0; i < count; ++i) modules[i]->process(frames, tick);
     });
+    in0 += n;
+    in1 += n;
+    out0 += n;
+    out1 += n;
 }

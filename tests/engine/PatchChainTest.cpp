@@ -22,7 +22,7 @@ public:
     using Marlune::Marlune;
 
 protected:
-    void runPatch(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
+    void runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
                   bool controlTick) override {
         SynthCore::runPatch(n, in0, in1, out0, out1, controlTick);
     }
