@@ -224,8 +224,10 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
         in1 += n;
         out0 += n;
         out1 += n;
-        voiceAllocator->tick(n, tick);
-        if (tick) controlCounter += controlPeriod;
+        if (tick) {  // the voices move on control steps only
+            voiceAllocator->tick(n, tick);
+            controlCounter += controlPeriod;
+        }
         controlCounter -= n * kClockUnitsPerFrame;
         // Counted only while events wait (each handover starts it again at 0): a host that
         // sends none for hours, or a wrapper that skips empty handovers, never overflows it.
