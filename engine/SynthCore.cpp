@@ -206,7 +206,9 @@ void SynthCore::refreshTiming() {
     }
 }
 
-void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
+// A call goes straight on to its sub-blocks.
+[[gnu::always_inline]] inline void SynthCore::runBlock(float** inputs, float** outputs,
+                                                       VstInt32 frames) {
     if (frames <= 0) return;
     const float* in0 = inputs[0];
     const float* in1 = inputs[1];
