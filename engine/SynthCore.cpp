@@ -182,7 +182,7 @@ VstInt32 SynthCore::processEvents(VstEvents* events) {
     return 1;
 }
 
-void SynthCore::refreshTiming() {
+[[gnu::always_inline]] inline void SynthCore::refreshTiming() {
     const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
     // The tempo as before, at the rate as before: only the position moved.
     if (time && time->tempo == timedTempo && sampleRateInt == timedRate) {

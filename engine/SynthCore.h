@@ -146,7 +146,7 @@ protected:
 
 private:
     bool validIndex(VstInt32 index) const { return index >= 0 && index < kParamCount; }
-    void refreshTiming();
+    inline void refreshTiming();  // inline in runBlock, its one caller
     void notifyModules(VstInt32 index, float value);
     void applyPendingParamChanges();
 
