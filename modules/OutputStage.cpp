@@ -3,11 +3,9 @@
 
 #include <emmintrin.h>
 
-#include "modules/NumericHelpers.h"
-
 namespace {
 
-// softClip on four samples: the cubic, or +-1 beyond +-1.5.
+// softClip (modules/NumericHelpers.h) on four samples: the cubic, or +-1 beyond +-1.5.
 __m128 softClips(__m128 x) {
     const __m128 cubic =
         _mm_sub_ps(x, _mm_mul_ps(_mm_set1_ps(0.15f), _mm_mul_ps(_mm_mul_ps(x, x), x)));
