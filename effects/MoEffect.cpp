@@ -24,18 +24,23 @@ float* MoEffect::channelLines(int channel) const {
 
 void MoEffect::paramChanged(std::int32_t, float) { update(); }
 
-void MoEffect::update() { reverb.update(sampleRate, reverbTime(), reverbLevel(), reverbStereo()); }
-
-[[gnu::always_inline]] inline void MoEffect::configureStages(bool controlTick) {
-    if (controlTick) chorus.setRate(chorusRate());
-    delay.configure(static_cast<float>(owner->getSamplesPerWholeNote()), delayTime(),
-                    delayFeedback(), delayLevel());
+void MoEffect::update() {
+    reverb.update(sampleRate, reverbTime(), reverbLevel(), reverbStereo());
+    configureDelay(owner->getSamplesPerWholeNote());
     chorus.configure(chorusLevel());
     reverb.configure(reverbTime());
 }
 
+void MoEffect::configureDelay(std::int32_t wholeNote) {
+    delayWholeNote = wholeNote;
+    delay.configure(static_cast<float>(wholeNote), delayTime(), delayFeedback(), delayLevel());
+}
+
 void MoEffect::process(std::int32_t frames, bool controlTick) {
-    configureStages(controlTick);
+    // The inputs are taken when they change (update); the tempo is the host's, any block.
+    if (controlTick) chorus.setRate(chorusRate());
+    const std::int32_t wholeNote = owner->getSamplesPerWholeNote();
+    if (wholeNote != delayWholeNote) configureDelay(wholeNote);
     // The frames apart into one run per channel, four at a time, and back together after.
     const float* const source = in.buffer().data;
     int f = 0;

@@ -44,10 +44,11 @@ public:
     StereoBuffer out;
 
 private:
-    // The reverb's gains, level and spread from the inputs and the current sample rate.
+    // After any parameter change: the reverb's gains, level and spread from the inputs and the
+    // current sample rate, and what each stage reads of the inputs.
     void update();
-    // What each stage reads once per block: the chorus rate only on a control tick.
-    void configureStages(bool controlTick);
+    // The delay's length, feedback and level, at this many samples a whole note.
+    void configureDelay(std::int32_t wholeNote);
     // The delay line of a channel, followed by its chorus line.
     float* channelLines(int channel) const;
 
@@ -55,6 +56,7 @@ private:
     float* storage;
     CombReverb reverb;
     TempoDelay delay;
+    std::int32_t delayWholeNote = 0;  // what configureDelay last had: the host's tempo may move it
     StereoChorus chorus;
     alignas(16) float wet[2][kMaxFrames];  // the block the stages run over, per channel
 };

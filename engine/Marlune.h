@@ -34,6 +34,11 @@ public:
     // Applies the bank stored with the plug-in; without one nothing changes.
     void loadFactoryBank();
 
+protected:
+    // The patch's modules called one by one, in the order they registered with the rack.
+    void runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
+                  bool controlTick) override;
+
 private:
     void createModules();
     void bindInputs();

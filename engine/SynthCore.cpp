@@ -182,7 +182,7 @@ VstInt32 SynthCore::processEvents(VstEvents* events) {
     return 1;
 }
 
-void SynthCore::refreshTiming() {
+[[gnu::always_inline]] inline void SynthCore::refreshTiming() {
     const VstTimeInfo* time = getTimeInfo(kVstPpqPosValid | kVstTempoValid);
     // The tempo as before, at the rate as before: only the position moved.
     if (time && time->tempo == timedTempo && sampleRateInt == timedRate) {
@@ -206,20 +206,30 @@ void SynthCore::refreshTiming() {
     }
 }
 
-void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
+// A call goes straight on to its sub-blocks.
+[[gnu::always_inline]] inline void SynthCore::runBlock(float** inputs, float** outputs,
+                                                       VstInt32 frames) {
     if (frames <= 0) return;
     const float* in0 = inputs[0];
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
     float* out1 = outputs[1];
-    while (frames != 0) {
-        applyPendingParamChanges();
-        refreshTiming();
+    applyPendingParamChanges();
+    // The host's time is the call's: every sub-block of it plays at the same position and tempo,
+    // asked once, after the changes that came before the first.
+    refreshTiming();
+    for (;;) {
         const int n = frames < maxSubBlock ? frames : maxSubBlock;
         const bool tick = controlCounter <= 0;
-        moduleRack->run(n, in0, in1, out0, out1, tick);
-        voiceAllocator->tick(n, tick);
-        if (tick) controlCounter += controlPeriod;
+        runPatch(n, in0, in1, out0, out1, tick);
+        in0 += n;
+        in1 += n;
+        out0 += n;
+        out1 += n;
+        if (tick) {  // the voices move on control steps only
+            voiceAllocator->tick(n, tick);
+            controlCounter += controlPeriod;
+        }
         controlCounter -= n * kClockUnitsPerFrame;
         // Counted only while events wait (each handover starts it again at 0): a host that
         // sends none for hours, or a wrapper that skips empty handovers, never overflows it.
@@ -229,7 +239,14 @@ void SynthCore::runBlock(float** inputs, float** outputs, VstInt32 frames) {
                 dispatchEvent(eventQueue.pop());
         }
         frames -= n;
+        if (frames == 0) return;
+        applyPendingParamChanges();
     }
+}
+
+void SynthCore::runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
+                         bool controlTick) {
+    moduleRack->run(n, in0, in1, out0, out1, controlTick);
 }
 
 void SynthCore::dispatchEvent(const VstMidiEvent& event) {

@@ -135,13 +135,18 @@ protected:
     std::int32_t controlCounter;
     std::int32_t framePosition = 0;
 
-    // The sub-block loop: modules, voices, control clock and queued events.
-    void runBlock(float** inputs, float** outputs, VstInt32 frames);
+    // The sub-block loop: modules, voices, control clock and queued events. Inline in
+    // processReplacing, its one caller.
+    inline void runBlock(float** inputs, float** outputs, VstInt32 frames);
+    // One sub-block of n frames through the rack, its modules by the rack's table; an instrument
+    // that knows its patch calls its modules itself.
+    virtual void runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
+                          bool controlTick);
     void dispatchEvent(const VstMidiEvent& event);
 
 private:
     bool validIndex(VstInt32 index) const { return index >= 0 && index < kParamCount; }
-    void refreshTiming();
+    inline void refreshTiming();  // inline in runBlock, its one caller
     void notifyModules(VstInt32 index, float value);
     void applyPendingParamChanges();
 

@@ -30,8 +30,7 @@ void MoEgAR::paramChanged(std::int32_t, float) {
     releaseFactor = std::pow(10.0f, std::log10(releaseFallPerHundredSteps(release())) / 100.0f);
 }
 
-void MoEgAR::process(std::int32_t, bool controlTick) {
-    if (!controlTick) return;
+void MoEgAR::controlStep() {
     const std::int32_t* active = owner->activeVoices();
     // Every voice on its own: the order, 7 down to 0 as the allocator scans, changes nothing.
     for (int i = kVoices - 1; i >= 0; --i) {

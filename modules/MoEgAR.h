@@ -21,7 +21,11 @@ public:
     ~MoEgAR() = default;
 
     void paramChanged(std::int32_t index, float value) override;
-    void process(std::int32_t frames, bool controlTick) override;
+    // The levels move on control ticks only. Inline, so that a patch that calls it directly
+    // passes the sub-blocks between ticks at once.
+    void process(std::int32_t, bool controlTick) override {
+        if (controlTick) controlStep();
+    }
 
     // Read-only views of the derived state, for tests.
     std::int32_t attackLengthSteps() const { return attackSteps; }
@@ -36,6 +40,8 @@ public:
     ScalarInput release;
 
 private:
+    void controlStep();
+
     ModuleOwner* owner;
     float attackStep = 1.0f;     // 1 / attackSteps
     float releaseFactor = 1.0f;  // level multiplier per control step while the gate is off

@@ -69,8 +69,7 @@ void MoLfo::paramChanged(std::int32_t, float) {
     }
 }
 
-void MoLfo::process(std::int32_t, bool controlTick) {
-    if (!controlTick) return;
+void MoLfo::controlStep() {
     float p = cyclePhase + increment;
     if (synced) {
         const float songPosition = owner->getSongPosition();

@@ -19,7 +19,11 @@ public:
     ~MoLfo() = default;
 
     void paramChanged(std::int32_t index, float value) override;
-    void process(std::int32_t frames, bool controlTick) override;
+    // The value moves on control ticks only. Inline, so that a patch that calls it directly
+    // passes the sub-blocks between ticks at once.
+    void process(std::int32_t, bool controlTick) override {
+        if (controlTick) controlStep();
+    }
 
     // Read-only views of the derived state, for tests.
     float phase() const { return cyclePhase; }
@@ -34,6 +38,8 @@ public:
     ScalarInput sync;
 
 private:
+    void controlStep();
+
     ModuleOwner* owner;
     float cyclePhase = 0.0f;
     float increment = 0.0f;  // cycles per control step

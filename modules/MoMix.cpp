@@ -15,8 +15,8 @@ constexpr float kOscillatorScale = 0.4f;
 MoMix::MoMix(ModuleOwner* synth) {
     for (BufferInput* input : {&in1, &in2, &in3}) input->bind(nullptr);
     for (ScalarInput* input : {&level1, &level2, &level3}) input->bind(nullptr);
-    owner = synth;
-    owner->rack().addModule(this);
+    groupActive = synth->activeGroups();
+    synth->rack().addModule(this);
 }
 
 void MoMix::process(std::int32_t frames, bool) {
@@ -24,7 +24,6 @@ void MoMix::process(std::int32_t frames, bool) {
     const VoiceBuffer& a = in1.buffer();
     const VoiceBuffer& b = in2.buffer();
     const VoiceBuffer& c = in3.buffer();
-    const std::int32_t* groupActive = owner->activeGroups();
     if (groupActive[0] && groupActive[1])
         return loops.mixAllVoices(a, b, c, gains, out, frames);
 

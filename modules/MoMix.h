@@ -28,6 +28,7 @@ public:
     ScalarInput level3;
 
 private:
-    ModuleOwner* owner;
+    // The owner's flags of the two vector halves, found once: they stay where they are.
+    const std::int32_t* groupActive;
     const VoiceLoops& loops = voiceLoops();  // asked once: the processor's widest
 };

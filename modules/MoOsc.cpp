@@ -88,26 +88,10 @@ void MoOsc::controlStep() {
     }
 }
 
-void MoOsc::process(std::int32_t frames, bool controlTick) {
-    if (controlTick) return stepThenRender(frames);
-    render(frames);
-}
-
 // Out of line: the sub-blocks between control ticks go straight on to their loop.
 [[gnu::noinline]] void MoOsc::stepThenRender(int frames) {
     controlStep();
     render(frames);
-}
-
-void MoOsc::render(int frames) {
-    if (formIndex == Rnd)
-        renderNoise(frames);
-    else
-        renderShaped(frames);
-}
-
-void MoOsc::renderShaped(int frames) {
-    loops.renderShaped(state, shape, amplitude, out, frames);
 }
 
 void MoOsc::renderNoise(int frames) {

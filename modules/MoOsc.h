@@ -22,7 +22,11 @@ public:
     ~MoOsc() = default;
 
     void paramChanged(std::int32_t index, float value) override;
-    void process(std::int32_t frames, bool controlTick) override;
+    // Inline, so that a patch that calls it directly goes straight on to the voice loop.
+    void process(std::int32_t frames, bool controlTick) override {
+        if (controlTick) return stepThenRender(frames);
+        render(frames);
+    }
 
     // Read-only views of the derived state, for tests and the patch's diagnostics.
     std::int32_t waveform() const { return formIndex; }
@@ -52,8 +56,10 @@ private:
     void controlStep();
     // On a control tick: the step, then the frames.
     void stepThenRender(int frames);
-    void render(int frames);
-    void renderShaped(int frames);
+    void render(int frames) {
+        if (formIndex == Rnd) return renderNoise(frames);
+        loops.renderShaped(state, shape, amplitude, out, frames);
+    }
     void renderNoise(int frames);
 
     ModuleOwner* owner;

@@ -9,12 +9,11 @@
 MoVca::MoVca(ModuleOwner* synth) {
     in.bind(nullptr);
     gain.bind(nullptr);
-    owner = synth;
-    owner->rack().addModule(this);
+    active = synth->activeVoices();
+    synth->rack().addModule(this);
 }
 
 void MoVca::process(std::int32_t frames, bool) {
-    const std::int32_t* active = owner->activeVoices();
     alignas(16) float delta[kVoices];
     // Four voices at a time: an idle voice aims at 0 and does not move (below), an active one
     // steps (target - current) / frames.

@@ -27,7 +27,8 @@ public:
     VoiceInput gain;
 
 private:
-    ModuleOwner* owner;
+    // The owner's voice flags, found once: they stay where they are.
+    const std::int32_t* active;
     const VoiceLoops& loops = voiceLoops();  // asked once: the processor's widest
     alignas(16) float currentGain[kVoices] = {};
     alignas(16) float targetGain[kVoices] = {};

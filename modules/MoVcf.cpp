@@ -77,8 +77,3 @@ void MoVcf::updateCoefficients() {
     }
 }
 
-void MoVcf::process(std::int32_t frames, bool controlTick) {
-    if (controlTick) updateCoefficients();
-
-    loops.runLadder(state, currentMode == BandPass, in.buffer(), out, frames);
-}

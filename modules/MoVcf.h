@@ -21,7 +21,11 @@ public:
     ~MoVcf() = default;
 
     void paramChanged(std::int32_t index, float value) override;
-    void process(std::int32_t frames, bool controlTick) override;
+    // Inline, so that a patch that calls it directly goes straight on to the ladder.
+    void process(std::int32_t frames, bool controlTick) override {
+        if (controlTick) updateCoefficients();
+        loops.runLadder(state, currentMode == BandPass, in.buffer(), out, frames);
+    }
 
     // Read-only views of the derived state, for tests.
     std::int32_t filterMode() const { return currentMode; }

@@ -12,7 +12,8 @@ class ModuleOwner {
 public:
     virtual ModuleRack& rack() = 0;
 
-    // Per voice 1 while it sounds, 0 once its envelope has decayed to exactly zero.
+    // Per voice 1 while it sounds, 0 once its envelope has decayed to exactly zero. Both arrays
+    // stay in one place for the owner's life, so a module may keep where they are.
     virtual const std::int32_t* activeVoices() const = 0;
     // Two flags, one per vector half: 1 while any of voices 0-3 (4-7) sounds.
     virtual const std::int32_t* activeGroups() const = 0;

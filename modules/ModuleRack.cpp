@@ -3,7 +3,6 @@
 
 #include <cassert>
 
-#include "modules/FloatControl.h"
 #include "modules/Module.h"
 
 ModuleRack::ModuleRack(ModuleOwner* engine) : owner(engine) {}
@@ -25,15 +24,11 @@ void ModuleRack::broadcastParamChanged(std::int32_t index, float value) {
 
 void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
                      bool controlTick) {
-    enableFlushToZero();
-
-    inputStage.run(n, in0, in1);
+    run(n, in0, in1, out0, out1, controlTick, [this](int frames, bool tick) {
+        for (int i = 0; i < count; ++i) modules[i]->process(frames, tick);
+    });
     in0 += n;
     in1 += n;
-
-    for (int i = 0; i < count; ++i) modules[i]->process(n, controlTick);
-
-    outputStage.run(n, out0, out1);
     out0 += n;
     out1 += n;
 }

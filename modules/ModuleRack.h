@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "modules/Buffers.h"
+#include "modules/FloatControl.h"
 #include "modules/InputStage.h"
 #include "modules/OutputStage.h"
 #include "modules/SignalInput.h"
@@ -29,6 +30,16 @@ public:
     // into the host's outputs. Each cursor advances by n.
     void run(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
              bool controlTick);
+    // The same with the modules run by runModules(n, controlTick), the cursors left where they
+    // are: a patch that knows its modules calls each one directly, in the order they registered.
+    template <class RunModules>
+    void run(int n, const float* in0, const float* in1, float* out0, float* out1,
+             bool controlTick, RunModules&& runModules) {
+        enableFlushToZero();
+        inputStage.run(n, in0, in1);
+        runModules(n, controlTick);
+        outputStage.run(n, out0, out1);
+    }
 
     int moduleCount() const { return count; }
 

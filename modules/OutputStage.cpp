@@ -1,13 +1,11 @@
-// Volume, pan and soft clip, four frames at a time and the rest one by one.
+// Volume, pan and soft clip, four frames at a time and the rest two at a time.
 #include "modules/OutputStage.h"
 
 #include <emmintrin.h>
 
-#include "modules/NumericHelpers.h"
-
 namespace {
 
-// softClip on four samples: the cubic, or +-1 beyond +-1.5.
+// softClip (modules/NumericHelpers.h) on four samples: the cubic, or +-1 beyond +-1.5.
 __m128 softClips(__m128 x) {
     const __m128 cubic =
         _mm_sub_ps(x, _mm_mul_ps(_mm_set1_ps(0.15f), _mm_mul_ps(_mm_mul_ps(x, x), x)));
@@ -36,8 +34,16 @@ void OutputStage::run(int n, float* left, float* right) const {
         _mm_storeu_ps(left + f, softClips(_mm_mul_ps(lefts, leftGains)));
         _mm_storeu_ps(right + f, softClips(_mm_mul_ps(rights, rightGains)));
     }
-    for (; f < n; ++f) {
-        left[f] = softClip(source.left(f) * gainLeft);
-        right[f] = softClip(source.right(f) * gainRight);
+    // The last one to three frames as they lie, l r l r: the same products and the same clip
+    // lane by lane. A last single frame reads the frame after it too, inside the buffer, and
+    // leaves what came of it.
+    const __m128 pairGains = _mm_unpacklo_ps(leftGains, rightGains);
+    for (; f < n; f += 2) {
+        const __m128 clipped = softClips(_mm_mul_ps(_mm_load_ps(&source.data[2 * f]), pairGains));
+        _mm_store_ss(left + f, clipped);
+        _mm_store_ss(right + f, _mm_shuffle_ps(clipped, clipped, _MM_SHUFFLE(1, 1, 1, 1)));
+        if (f + 1 == n) return;
+        _mm_store_ss(left + f + 1, _mm_movehl_ps(clipped, clipped));
+        _mm_store_ss(right + f + 1, _mm_shuffle_ps(clipped, clipped, _MM_SHUFFLE(3, 3, 3, 3)));
     }
 }

@@ -96,6 +96,23 @@ void MoVocoder::paramChanged(std::int32_t, float) {
     shiftBins = 8 - truncScale(shift(), 16);  // 8 at 0, none at 0.5, -8 at 1
     mangleSize = truncScale(mangle(), 64);
     updateEqCurve();
+    updateLevels();
+}
+
+// Either monitor sends its own signal at half level and mutes the vocoded one.
+void MoVocoder::updateLevels() {
+    followFactor = follow();
+    levelVocoded = vocodedLevel();
+    levelModulator = modulatorLevel();
+    levelCarrier = carrierLevel();
+    if (monitorCarrier() != 0.0f) {
+        levelVocoded = 0.0f;
+        levelCarrier = 0.5f;
+    }
+    if (monitorModulator() != 0.0f) {
+        levelVocoded = 0.0f;
+        levelModulator = 0.5f;
+    }
 }
 
 // The cookbook high-pass with a bandwidth of one octave, cutoff 0..10000 Hz. The filter state
@@ -156,18 +173,8 @@ void MoVocoder::updateEqCurve() {
 }
 
 void MoVocoder::process(std::int32_t frames, bool) {
-    const float followFactor = follow();
-    float levelVocoded = vocodedLevel();
-    float levelModulator = modulatorLevel();
-    float levelCarrier = carrierLevel();
-    if (monitorCarrier() != 0.0f) {
-        levelVocoded = 0.0f;
-        levelCarrier = 0.5f;
-    }
-    if (monitorModulator() != 0.0f) {
-        levelVocoded = 0.0f;
-        levelModulator = 0.5f;
-    }
+    const float vocodedShare = levelVocoded, modulatorShare = levelModulator,
+                carrierShare = levelCarrier;
     const float* carrierIn = carrier.buffer().data;
     const float* modulatorIn = modulator.buffer().data;
     float* output = out.data;
@@ -213,7 +220,7 @@ void MoVocoder::process(std::int32_t frames, bool) {
             }
 
             const float s =
-                highPassed * levelModulator + c * levelCarrier + outRing[ring] * levelVocoded;
+                highPassed * modulatorShare + c * carrierShare + outRing[ring] * vocodedShare;
             output[2 * done] = s;
             output[2 * done + 1] = s;
             ring = (ring + 1) & (kRingSize - 1);
@@ -225,7 +232,7 @@ void MoVocoder::process(std::int32_t frames, bool) {
             y2 = outPrev2;
         }
     };
-    const bool highPass = levelModulator != 0.0f;
+    const bool highPass = modulatorShare != 0.0f;
     while (done < frames) {
         const bool startsNext = position >= kHopSize;
         const int toBoundary = (startsNext ? kFrameSize : kHopSize) - position;
@@ -239,7 +246,7 @@ void MoVocoder::process(std::int32_t frames, bool) {
         else
             run(std::false_type{}, std::false_type{}, count);
         if (position == kFrameSize) {
-            processFrame(followFactor);
+            processFrame();
             position = kHopSize;
         }
     }
@@ -248,7 +255,7 @@ void MoVocoder::process(std::int32_t frames, bool) {
     readPos = ring;
 }
 
-void MoVocoder::processFrame(float followFactor) {
+void MoVocoder::processFrame() {
     const float intensityValue = intensity();
 
     // The modulator's magnitudes, in place over its spectrum. Only bins 1..255 are read: the

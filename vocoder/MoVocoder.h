@@ -62,8 +62,9 @@ public:
 private:
     void updateHighPass();
     void updateEqCurve();
+    void updateLevels();
     // The frame step: both spectra, the envelopes, the gains, the inverse and the overlap-add.
-    void processFrame(float followFactor);
+    void processFrame();
     void computeBandTargets(float intensityValue);
 
     ModuleOwner* owner;
@@ -83,6 +84,11 @@ private:
     std::int32_t writePos = kFrameSize;  // 512 ahead of readPos: the vocoded signal's lag
     std::int32_t shiftBins = 0;
     std::int32_t mangleSize = 0;
+    // The inputs' envelope follow and the output's mix levels, as updateLevels last took them.
+    float followFactor = 0.0f;
+    float levelVocoded = 0.0f;
+    float levelModulator = 0.0f;
+    float levelCarrier = 0.0f;
     float x1 = 0.0f;
     float x2 = 0.0f;
     float y1 = 0.0f;

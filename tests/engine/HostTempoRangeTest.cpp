@@ -158,3 +158,31 @@ TEST_P(SyncedLfosAtAHostTempo, StayFiniteAndOutsideTheRangeSoundAsWithoutTime) {
 INSTANTIATE_TEST_SUITE_P(Engine, SyncedLfosAtAHostTempo, testing::ValuesIn(kTempos), caseName);
 
 }  // namespace
+
+// A host that counts its time-information requests.
+struct CountingHost {
+    static inline int asks = 0;
+
+    static VstIntPtr callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                              void* ptr, float opt) {
+        if (opcode == audioMasterGetTime) ++asks;
+        return TimedHost::callback(effect, opcode, index, value, ptr, opt);
+    }
+};
+
+// The host's time is per call: a call longer than a control step, cut into several sub-blocks,
+// asks for it once, as a call of one frame does.
+TEST(HostTime, IsAskedOnceAProcessCallWhateverItsLength) {
+    constexpr int kLongest = 4096;
+    TimedHost::reset(90.0, 1.0);
+    Marlune synth(CountingHost::callback);
+    synth.resume();
+    std::vector<float> in0(kLongest), in1(kLongest), out0(kLongest), out1(kLongest);
+    float* inputs[] = {in0.data(), in1.data()};
+    float* outputs[] = {out0.data(), out1.data()};
+    for (const int frames : {1, 88, 89, 200, kLongest}) {
+        CountingHost::asks = 0;
+        synth.processReplacing(inputs, outputs, frames);
+        EXPECT_EQ(CountingHost::asks, 1) << "a call of " << frames << " frames";
+    }
+}

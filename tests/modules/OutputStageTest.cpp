@@ -1,6 +1,9 @@
 // The output stage: volume, pan and soft clip into the host's channels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "modules/OutputStage.h"
 #include "tests/modules/ModuleTestSupport.h"
 
@@ -39,3 +42,51 @@ TEST(OutputStage, AppliesVolumePanAndSoftClip) {
 }
 
 }  // namespace
+
+// Calls of one to seven frames: the frames after the last four go two at a time, each frame's
+// left and right side by side. Every sample takes the clip of its own value at gains 0.5 (volume
+// 0.5, pan in the middle); the frame after the last is never written, nor read into any other.
+TEST(OutputStage, TheLastFramesOfACallTakeTheirOwnClip) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr int kMost = 7;
+    // In, and softClip(in / 2) by hand: 0.5 - 0.15 / 8, 1 - 0.15, 1.5 - 0.15 * 3.375, 0 from -0.
+    const struct {
+        float in, out;
+    } samples[kMost] = {{1.0f, 0.48125f}, {2.0f, 0.85f},         {3.0f, 0.99375f},
+                        {-4.0f, -1.0f},   {kInfinity, 1.0f},     {-0.0f, 0.0f},
+                        {kNaN, kNaN}};
+    Knob volume, pan;
+    volume.set(0.5f);
+    pan.set(0.5f);
+    StereoBuffer source;
+    OutputStage stage;
+    stage.volume.bind(&volume);
+    stage.pan.bind(&pan);
+    stage.output.bind(&source);
+    const auto expectSample = [](float value, float expected, const char* side, int f, int n) {
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(value)) << side << " frame " << f << " of " << n;
+        } else {
+            EXPECT_FLOAT_EQ(value, expected) << side << " frame " << f << " of " << n;
+            EXPECT_EQ(std::signbit(value), std::signbit(expected)) << side << " frame " << f;
+        }
+    };
+    for (int n = 1; n <= kMost; ++n) {
+        for (int f = 0; f < n; ++f) {
+            source.left(f) = samples[f].in;
+            source.right(f) = samples[kMost - 1 - f].in;
+        }
+        source.left(n) = source.right(n) = 2.0f;  // clipped to 0.85 if it leaked anywhere
+        float out[2][kMost + 1];
+        for (auto& side : out)
+            for (float& sample : side) sample = 5.0f;
+        stage.run(n, out[0], out[1]);
+        for (int f = 0; f < n; ++f) {
+            expectSample(out[0][f], samples[f].out, "left", f, n);
+            expectSample(out[1][f], samples[kMost - 1 - f].out, "right", f, n);
+        }
+        EXPECT_EQ(out[0][n], 5.0f) << "after " << n;
+        EXPECT_EQ(out[1][n], 5.0f) << "after " << n;
+    }
+}

@@ -1,0 +1,19 @@
+// The instrument's sub-block: its modules called directly, no table between them, in the order
+// createModules registers them with the rack.
+#include "engine/Marlune.h"
+
+void Marlune::runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
+                       bool controlTick) {
+    moduleRack->run(n, in0, in1, out0, out1, controlTick, [this](int frames, bool tick) {
+        for (auto& oscillator : oscillators) oscillator->process(frames, tick);
+        mixer->process(frames, tick);
+        envelope->process(frames, tick);
+        amplifier->process(frames, tick);
+        filter->process(frames, tick);
+        voiceSum->process(frames, tick);
+        vocoder->process(frames, tick);
+        effects->process(frames, tick);
+        lfo1->process(frames, tick);
+        lfo2->process(frames, tick);
+    });
+}
