@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "editor/CMyAnimKnob.h"
+#include "editor/CVoiceLamp.h"
 #include "engine/ParamInfo.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
@@ -40,8 +41,9 @@ float radians(std::int32_t degrees) {
 
 }  // namespace
 
-GUIEditor::GUIEditor(AudioEffect* owner, std::int32_t count, ParamInfo* records)
-    : AEffGUIEditor(owner), paramInfos(records), paramCount(count) {
+GUIEditor::GUIEditor(AudioEffect* owner, std::int32_t count, ParamInfo* records,
+                     const VoiceLamp& lamp)
+    : AEffGUIEditor(owner), paramInfos(records), paramCount(count), voiceLamp(lamp) {
     pending = std::make_unique<PendingChange[]>(static_cast<std::size_t>(paramCount));
     for (std::int32_t i = 0; i < paramCount; ++i) paramInfos[i].control = nullptr;
     background = new CBitmap(kBackgroundBitmap);
@@ -65,6 +67,11 @@ bool GUIEditor::open(void* parent) {
     frame = new CFrame({0, 0, background->getWidth(), background->getHeight()}, parent, this);
     frame->setBackground(background);
     for (std::int32_t i = 0; i < paramCount; ++i) buildControl(i);
+    auto* strip = new CBitmap(kVoiceLampBitmap);
+    lampView = new CVoiceLamp(kVoiceLampRect, strip);
+    lampView->setState(voiceLamp.state());
+    frame->addView(lampView);
+    strip->forget();
     opened.store(true, std::memory_order_release);
     return true;
 }
@@ -142,6 +149,7 @@ void GUIEditor::buildControl(std::int32_t i) {
 void GUIEditor::close() {
     opened.store(false, std::memory_order_release);
     if (frame) {
+        lampView = nullptr;
         delete frame;
         frame = nullptr;
     }
@@ -151,6 +159,7 @@ void GUIEditor::close() {
 void GUIEditor::idle() {
     if (!frame) return;
     applyPendingChanges();
+    lampView->setState(voiceLamp.state());
     AEffGUIEditor::idle();
 }
 

@@ -114,7 +114,7 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
 
     // The engine makes its own editor, as a VST 2.4 instrument does: hosts ask the instance for
     // it through effEditOpen, so the arrow from the engine up to the editor stays.
-    guiEditor = new GUIEditor(this, kParamCount, paramInfos);  // registers as our editor
+    guiEditor = new GUIEditor(this, kParamCount, paramInfos, voiceLamp);  // registers as our editor
     guiEditor->setKnobMode(kLinearMode);
 }
 
@@ -131,6 +131,7 @@ void SynthCore::resume() {
 
 void SynthCore::suspend() {
     resumed.store(false);
+    voiceLamp.darken();
     {
         ScopedFloatControl floatControl;  // as the audio thread would have applied them
         applyPendingParamChanges();
@@ -156,6 +157,7 @@ void SynthCore::setBlockSize(VstInt32 size) { AudioEffectX::setBlockSize(size); 
 void SynthCore::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     ScopedFloatControl floatControl;
     AudioCallbackScope audio;
+    voiceLamp.listen(inputs[0], inputs[1], sampleFrames, voiceAllocator->gateOut, sampleRateInt);
     runBlock(inputs, outputs, sampleFrames);
 }
 

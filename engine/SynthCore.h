@@ -14,6 +14,7 @@
 #include "engine/ParamInfo.h"
 #include "engine/Program.h"
 #include "engine/VoiceAllocator.h"
+#include "engine/VoiceLamp.h"
 #include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 #include "modules/Random15.h"
@@ -92,6 +93,7 @@ public:
 
     const ParamInfo& paramInfo(int index) const { return paramInfos[index]; }
     VoiceAllocator& allocator() { return *voiceAllocator; }
+    const VoiceLamp& lamp() const { return voiceLamp; }
 
     // What the modules read of their engine.
     ModuleRack& rack() override { return *moduleRack; }
@@ -146,6 +148,8 @@ private:
     void applyPendingParamChanges();
 
     Random15 random;
+    // Whether a voice arrives, measured on every block for the editor.
+    VoiceLamp voiceLamp;
     // The window, owned by the SDK base as its editor; every stored change is shown in it.
     GUIEditor* guiEditor = nullptr;
     // Parameter changes from other threads while the host runs us: the modules recompute on the
