@@ -35,23 +35,28 @@ float peakOf(const float* left, const float* right, std::int32_t frames) {
     return peak;
 }
 
+// Whether a key or the pedal holds any voice's note: its gate carries the velocity then.
+bool anyGateOpen(const VoiceValues& gates) {
+    static_assert(kVoices == 8, "two quads of gates");
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 open = _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(gates.value), zero),
+                                  _mm_cmpgt_ps(_mm_load_ps(gates.value + 4), zero));
+    return _mm_movemask_ps(open) != 0;
+}
+
 }  // namespace
 
 void VoiceLamp::listen(const float* left, const float* right, std::int32_t frames,
                        const VoiceValues& gates, std::int32_t sampleRate) {
     if (frames <= 0) return;
-    const float peak = peakOf(left, right, frames);
-    bool notesHeld = false;
-    for (int v = 0; v < kVoices; ++v) notesHeld |= gates[v] > 0.0f;
-
     const std::int32_t hold = sampleRate * kHoldTenths / 10;
     const std::int32_t warning = sampleRate * kWarningTenths / 10;
-    if (peak >= kThreshold) {
+    if (peakOf(left, right, frames) >= kThreshold) {
         sinceVoice = 0;
         heldWithoutVoice = 0;
     } else {
         sinceVoice = countOn(sinceVoice, frames);
-        heldWithoutVoice = notesHeld ? countOn(heldWithoutVoice, frames) : 0;
+        heldWithoutVoice = anyGateOpen(gates) ? countOn(heldWithoutVoice, frames) : 0;
     }
     const State now = sinceVoice < hold              ? kVoice
                       : heldWithoutVoice >= warning ? kNoVoice

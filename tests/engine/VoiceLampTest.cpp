@@ -126,6 +126,16 @@ INSTANTIATE_TEST_SUITE_P(Rates, VoiceLampTiming,
                                     std::to_string(std::get<0>(c.param).rate);
                          });
 
+TEST(VoiceLamp, ANoteOnAnyVoiceCounts) {
+    for (int voice = 0; voice < kVoices; ++voice) {
+        VoiceValues gates;
+        gates[voice] = 1.0f / 127;
+        VoiceLamp lamp;
+        quiet(lamp, 44100, gates, 44100);
+        EXPECT_EQ(lamp.state(), VoiceLamp::kNoVoice) << voice;
+    }
+}
+
 TEST(VoiceLamp, AHigherRateLaterStillCountsFromTheLastVoice) {
     // A second and a half after the voice at 44100 Hz is long past 300 ms at 96000 Hz too.
     VoiceLamp lamp;
