@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/VoiceLampFeed.h"
 #include "tests/windows/HostWindow.h"
 #include "tests/windows/PluginCopy.h"
 #include "tests/windows/RawFile.h"
@@ -249,6 +250,13 @@ TEST_F(WinEditor, ClosingTakesItsWindowAndOpeningAgainShowsWhatChanged) {
     ASSERT_TRUE(plugin->openEditor(window->window()));
     editorOpen = true;
     EXPECT_NE(window->child(), nullptr) << "no window after the DLL was loaded again";
+    EXPECT_TRUE(showsItsDrawing());
+}
+
+TEST_F(WinEditor, TheVoiceLampFollowsWhatTheDllHears) {
+    EXPECT_TRUE(voice_lamp::followsWhatItHears(
+        *plugin, [this] { return voice_lamp::centre(window->screen()); },
+        [this](const std::function<bool()>& done) { return idleUntil(done); }));
     EXPECT_TRUE(showsItsDrawing());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/VoiceLampFeed.h"
 #include "tests/xwindow/EditorWindow.h"
 #include "tests/xwindow/Xdotool.h"
 
@@ -29,35 +30,10 @@ TEST_F(EditorWindow, ScreenShowsTheOffscreenDrawingPixelForPixel) {
     EXPECT_GT(std::set<std::uint32_t>(shown.begin(), shown.end()).size(), 16u);
 }
 
-// The voice lamp's centre, (483, 236), as its picture paints it: the dark amber of an unlit lamp,
-// the lit amber while a voice arrives, and the red of notes held without one.
-constexpr std::uint32_t kLampDark = 0x4E3A22, kLampLit = 0xFFBA50, kLampWarning = 0xFF7058;
-
-std::uint32_t lampCentre(const std::vector<std::uint32_t>& pixels) {
-    return pixels.size() == 720u * 344u ? pixels[236 * 720 + 483] : 0;
-}
-
 TEST_F(EditorWindow, TheVoiceLampFollowsWhatTheInstanceHears) {
-    EXPECT_EQ(lampCentre(screen()), kLampDark);
-    plugin->resume();
-    // Blocks of 512 frames on both inputs: a voice at -12 dBFS, then silence under a held key.
-    const auto feed = [this](int blocks, float level) {
-        std::vector<float> left(512, level), right(512, level), out0(512), out1(512);
-        float* inputs[2] = {left.data(), right.data()};
-        float* outputs[2] = {out0.data(), out1.data()};
-        for (int b = 0; b < blocks; ++b) plugin->process(inputs, outputs, 512);
-    };
-    feed(1, 0.25f);
-    EXPECT_TRUE(idleUntil([this] { return lampCentre(screen()) == kLampLit; }))
-        << std::hex << lampCentre(screen());
-    // Two seconds of silence under middle C: past the 300 ms hold and the second after it.
-    plugin->sendEvents({HostedPlugin::midiEvent(0, 0x90, 60, 100)});
-    feed(2 * 44100 / 512, 0.0f);
-    EXPECT_TRUE(idleUntil([this] { return lampCentre(screen()) == kLampWarning; }))
-        << std::hex << lampCentre(screen());
-    plugin->suspend();
-    EXPECT_TRUE(idleUntil([this] { return lampCentre(screen()) == kLampDark; }))
-        << std::hex << lampCentre(screen());
+    EXPECT_TRUE(voice_lamp::followsWhatItHears(
+        *plugin, [this] { return voice_lamp::centre(screen()); },
+        [this](const std::function<bool()>& done) { return idleUntil(done); }));
     EXPECT_TRUE(showsItsDrawing());
 }
 
