@@ -1,6 +1,7 @@
 // The editor opened without a parent window, idled once so it shows the current values, and
-// its pixels saved. The voice lamp shows what the instance heard before: nothing, a voice, or a
-// held note that found none for a second.
+// its pixels saved. Without --voice the window is drawn without its voice lamp, whatever the
+// plug-in's settings file asks; with it, the lamp shows what the instance heard before: nothing,
+// a voice, or a held note that found none for a second.
 #include "cli/SnapshotCommand.h"
 
 #include <iostream>
@@ -25,9 +26,9 @@ SnapshotCommand::SnapshotCommand(CLI::App& subcommand, const CommandContext& con
     command
         ->add_option("--voice", voice,
                      "The voice lamp's state: idle (no voice, no notes), lit (a voice arrives) or "
-                     "missing (a note held a second without a voice)")
-        ->check(CLI::IsMember({"idle", "lit", "missing"}))
-        ->capture_default_str();
+                     "missing (a note held a second without a voice); without it the window shows "
+                     "no lamp")
+        ->check(CLI::IsMember({"idle", "lit", "missing"}));
     addPluginOption(*command, pluginPath);
 }
 
@@ -42,6 +43,7 @@ int SnapshotCommand::run() {
     if (!plugin) return fail(error);
     if (!plugin->editorRect()) return fail(pluginPath + ": the plug-in has no editor");
 
+    plugin->chooseVoiceLamp(!voice.empty());
     playForTheLamp(*plugin);
     plugin->openEditor(nullptr);
     plugin->idleEditor();
@@ -57,7 +59,7 @@ int SnapshotCommand::run() {
 }
 
 void SnapshotCommand::playForTheLamp(HostedPlugin& plugin) const {
-    if (voice == "idle") return;
+    if (voice.empty() || voice == "idle") return;
     constexpr int kFrames = kSnapshotBlock;
     // A voice at -6 dBFS; or silence under middle C, two seconds of it, past the lamp's second.
     const bool lit = voice == "lit";

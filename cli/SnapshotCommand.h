@@ -22,6 +22,6 @@ private:
     CLI::App* command;
     std::string pluginPath;
     std::string outputPath;
-    std::string voice = "idle";
+    std::string voice;  // empty: no lamp
     ProgramSettings settings;
 };

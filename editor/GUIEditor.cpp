@@ -17,6 +17,7 @@
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/CVerticalSlider.h"
 #include "platform/gui/CVerticalSwitch.h"
+#include "platform/os/PrivateProfile.h"
 #include "platform/vst/AudioEffect.h"
 
 namespace {
@@ -42,8 +43,12 @@ float radians(std::int32_t degrees) {
 }  // namespace
 
 GUIEditor::GUIEditor(AudioEffect* owner, std::int32_t count, ParamInfo* records,
-                     const VoiceLamp& lamp)
-    : AEffGUIEditor(owner), paramInfos(records), paramCount(count), voiceLamp(lamp) {
+                     const VoiceLamp& lamp, const char* settingsPath)
+    : AEffGUIEditor(owner),
+      paramInfos(records),
+      paramCount(count),
+      voiceLamp(lamp),
+      settingsFile(settingsPath ? settingsPath : "") {
     pending = std::make_unique<PendingChange[]>(static_cast<std::size_t>(paramCount));
     for (std::int32_t i = 0; i < paramCount; ++i) paramInfos[i].control = nullptr;
     background = new CBitmap(kBackgroundBitmap);
@@ -67,13 +72,28 @@ bool GUIEditor::open(void* parent) {
     frame = new CFrame({0, 0, background->getWidth(), background->getHeight()}, parent, this);
     frame->setBackground(background);
     for (std::int32_t i = 0; i < paramCount; ++i) buildControl(i);
+    const std::int32_t choice = lampChoice.load(std::memory_order_acquire);
+    if (choice == kLampAsTheFileSays ? voiceLampAskedFor(settingsFile.c_str())
+                                     : choice == kLampShown)
+        buildVoiceLamp();
+    opened.store(true, std::memory_order_release);
+    return true;
+}
+
+bool GUIEditor::voiceLampAskedFor(const char* settingsPath) {
+    return getPrivateProfileInt("Editor", "VoiceLamp", 0, settingsPath) == 1;
+}
+
+void GUIEditor::chooseVoiceLamp(bool shown) {
+    lampChoice.store(shown ? kLampShown : kLampHidden, std::memory_order_release);
+}
+
+void GUIEditor::buildVoiceLamp() {
     auto* strip = new CBitmap(kVoiceLampBitmap);
     lampView = new CVoiceLamp(kVoiceLampRect, strip);
     lampView->setState(voiceLamp.state());
     frame->addView(lampView);
     strip->forget();
-    opened.store(true, std::memory_order_release);
-    return true;
 }
 
 void GUIEditor::buildControl(std::int32_t i) {
@@ -159,7 +179,7 @@ void GUIEditor::close() {
 void GUIEditor::idle() {
     if (!frame) return;
     applyPendingChanges();
-    lampView->setState(voiceLamp.state());
+    if (lampView) lampView->setState(voiceLamp.state());
     AEffGUIEditor::idle();
 }
 

@@ -1,11 +1,13 @@
 // The instrument's window: the background picture with one control per parameter whose control
 // type asks for one, laid out from the parameter records, kept in step with the parameters, and
-// passing the user's edits to the engine; and the lamp that shows whether a voice arrives.
+// passing the user's edits to the engine; and, when the musician asks for it, the lamp that
+// shows whether a voice arrives.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/VoiceLamp.h"
 #include "platform/gui/CControlListener.h"
@@ -24,11 +26,19 @@ public:
     // (resources/make_bitmaps.py reads it from here and checks that).
     static constexpr CRect kVoiceLampRect{480, 232, 544, 240};
 
+    // settingsPath names the settings file whose [Editor] VoiceLamp asks for the lamp.
     GUIEditor(AudioEffect* effect, std::int32_t paramCount, ParamInfo* paramInfos,
-              const VoiceLamp& voiceLamp);
+              const VoiceLamp& voiceLamp, const char* settingsPath);
     ~GUIEditor() override;
 
-    // Builds the frame and every control, each showing the engine's current value.
+    // Whether the settings file asks for the voice lamp: VoiceLamp=1 in its [Editor] section.
+    // Any other value, or no key, section or file, leaves the window without it.
+    static bool voiceLampAskedFor(const char* settingsPath);
+    // Any thread: the lamp shown or not from the next opening on, whatever the file says.
+    void chooseVoiceLamp(bool shown);
+
+    // Builds the frame and every control, each showing the engine's current value, and the
+    // voice lamp when it is asked for; the settings file is read here, on the window's thread.
     bool open(void* parent) override;
     void close() override;
     // Brings the stored parameter changes to their controls and the lamp's state to the lamp,
@@ -50,13 +60,17 @@ private:
     };
 
     void buildControl(std::int32_t index);
+    void buildVoiceLamp();
     void applyPendingChanges();
     void showChange(std::int32_t index, float value);
 
     ParamInfo* paramInfos;
     std::int32_t paramCount;
     const VoiceLamp& voiceLamp;
-    CVoiceLamp* lampView = nullptr;  // the frame's, while the window is open
+    std::string settingsFile;
+    enum LampChoice : std::int32_t { kLampAsTheFileSays, kLampHidden, kLampShown };
+    std::atomic<std::int32_t> lampChoice{kLampAsTheFileSays};
+    CVoiceLamp* lampView = nullptr;  // the frame's, while the window is open with the lamp
     CBitmap* background = nullptr;
     std::atomic<bool> opened{false};
     std::unique_ptr<PendingChange[]> pending;

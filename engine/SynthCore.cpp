@@ -10,6 +10,7 @@
 #include "modules/FloatControl.h"
 #include "modules/NumericHelpers.h"
 #include "platform/os/MessageBox.h"
+#include "platform/vst/VoiceLampChoice.h"
 
 namespace {
 
@@ -114,7 +115,8 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
 
     // The engine makes its own editor, as a VST 2.4 instrument does: hosts ask the instance for
     // it through effEditOpen, so the arrow from the engine up to the editor stays.
-    guiEditor = new GUIEditor(this, kParamCount, paramInfos, voiceLamp);  // registers as our editor
+    guiEditor = new GUIEditor(this, kParamCount, paramInfos, voiceLamp,
+                              ccMap->settingsPath());  // registers as our editor
     guiEditor->setKnobMode(kLinearMode);
 }
 
@@ -280,9 +282,13 @@ void SynthCore::applyPendingParamChanges() {
         moduleRack->broadcastParamChanged(kAllParams, 0.0f);
 }
 
-VstIntPtr SynthCore::vendorSpecific(VstInt32 index, VstIntPtr, void* ptr, float) {
+VstIntPtr SynthCore::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float) {
     if (index == kEditorSnapshotCode && ptr && guiEditor)
         return guiEditor->snapshot(*static_cast<EditorSnapshot*>(ptr)) ? 1 : 0;
+    if (index == kVoiceLampChoiceCode && guiEditor) {
+        guiEditor->chooseVoiceLamp(value != 0);
+        return 1;
+    }
     return 0;
 }
 

@@ -53,7 +53,8 @@ public:
     VstInt32 getVendorVersion() override { return 1000; }
     VstInt32 canDo(char* text) override;
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
-    // Our one vendor-specific call: a picture of the open editor (platform/vst/EditorSnapshot.h).
+    // Our vendor-specific calls: a picture of the open editor (platform/vst/EditorSnapshot.h),
+    // and the host's choice of the voice lamp (platform/vst/VoiceLampChoice.h).
     VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
     // Parameters

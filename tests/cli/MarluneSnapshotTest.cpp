@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,36 @@ TEST(HostCliSnapshot, WritesTheEditorAsTheProgramShowsIt) {
     ASSERT_EQ(drawn.size(), written.size());
     for (std::uint32_t& pixel : drawn) pixel &= 0xFFFFFF;
     EXPECT_TRUE(drawn == written);
+}
+
+// Without --voice the picture is the window as the product draws it, with no lamp, even from a
+// plug-in whose settings file asks for the lamp; with --voice the lamp is drawn.
+TEST(HostCliSnapshot, OnlyVoiceDrawsTheLampWhateverTheSettingsFileSays) {
+    const ScratchFolder folder;
+    const std::filesystem::path binary = folder.path() / "Marlune.so";
+    std::filesystem::copy_file(MARLUNE_PLUGIN, binary);
+    folder.write("Marlune.ini", "[Editor]\nVoiceLamp=1\n");
+    const std::string plain = (folder.path() / "plain.png").string();
+    const std::string asked = (folder.path() / "asked.png").string();
+    const std::string lamp = (folder.path() / "lamp.png").string();
+    ASSERT_EQ(runMarlune("snapshot -o " + quoted(plain)).exitCode, 0);
+    const std::string copy = " --plugin " + quoted(binary.string());
+    ASSERT_EQ(runMarlune("snapshot" + copy + " -o " + quoted(asked)).exitCode, 0);
+    ASSERT_EQ(runMarlune("snapshot --voice idle" + copy + " -o " + quoted(lamp)).exitCode, 0);
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> without = readPng(plain, width, height);
+    ASSERT_EQ(without.size(), 720u * 344u);
+    EXPECT_TRUE(readPng(asked, width, height) == without);
+    std::set<std::uint32_t> panel, shown;
+    const std::vector<std::uint32_t> with = readPng(lamp, width, height);
+    ASSERT_EQ(with.size(), without.size());
+    for (int y = 232; y < 240; ++y)
+        for (int x = 480; x < 544; ++x) {
+            panel.insert(without[static_cast<std::size_t>(y * 720 + x)]);
+            shown.insert(with[static_cast<std::size_t>(y * 720 + x)]);
+        }
+    EXPECT_EQ(panel.size(), 1u);
+    EXPECT_GT(shown.size(), 1u);
 }
 
 // The lamp's centre, (483, 236), in the colours its picture paints there: the dark amber of an

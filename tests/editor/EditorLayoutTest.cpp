@@ -114,7 +114,7 @@ TEST_F(OpenEditor, EveryControlIsTaggedWithItsParameter) {
     EXPECT_EQ(buttons, 13);
     EXPECT_EQ(sliders, 7);
     EXPECT_EQ(switches, 7);
-    EXPECT_EQ(frame().getNbViews(), 67 + 1);  // and the voice lamp
+    EXPECT_EQ(frame().getNbViews(), 67);
 }
 
 TEST_F(OpenEditor, EqualiserHandleTravelsOverTheSliderHeight) {
@@ -139,7 +139,7 @@ TEST_F(OpenEditor, ReopeningBuildsEveryControlAnewWithTheCurrentValues) {
     synth.setParameter(param::Mono, 1.0f);
     editor->open(nullptr);
     EXPECT_TRUE(editor->isOpened());
-    EXPECT_EQ(frame().getNbViews(), 67 + 1);
+    EXPECT_EQ(frame().getNbViews(), 67);
     EXPECT_EQ(control(param::Cutoff)->getValue(), 0.25f);
     EXPECT_EQ(control(param::Mono)->getValue(), 1.0f);
     EXPECT_EQ(control(param::Bands), nullptr);
