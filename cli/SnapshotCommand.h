@@ -6,6 +6,8 @@
 #include "cli/Command.h"
 #include "cli/ProgramSettings.h"
 
+class HostedPlugin;
+
 class SnapshotCommand : public Command {
 public:
     // The plug-in is the context's default unless --plugin names another.
@@ -14,8 +16,12 @@ public:
     int run() override;  // the exit code
 
 private:
+    // Feeds the instance what makes its voice lamp show the chosen state.
+    void playForTheLamp(HostedPlugin& plugin) const;
+
     CLI::App* command;
     std::string pluginPath;
     std::string outputPath;
+    std::string voice;  // empty: no lamp
     ProgramSettings settings;
 };

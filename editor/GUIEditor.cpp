@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "editor/CMyAnimKnob.h"
+#include "editor/CVoiceLamp.h"
 #include "engine/ParamInfo.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
@@ -16,6 +17,7 @@
 #include "platform/gui/COnOffButton.h"
 #include "platform/gui/CVerticalSlider.h"
 #include "platform/gui/CVerticalSwitch.h"
+#include "platform/os/PrivateProfile.h"
 #include "platform/vst/AudioEffect.h"
 
 namespace {
@@ -40,8 +42,13 @@ float radians(std::int32_t degrees) {
 
 }  // namespace
 
-GUIEditor::GUIEditor(AudioEffect* owner, std::int32_t count, ParamInfo* records)
-    : AEffGUIEditor(owner), paramInfos(records), paramCount(count) {
+GUIEditor::GUIEditor(AudioEffect* owner, std::int32_t count, ParamInfo* records,
+                     const VoiceLamp& lamp, const char* settingsPath)
+    : AEffGUIEditor(owner),
+      paramInfos(records),
+      paramCount(count),
+      voiceLamp(lamp),
+      settingsFile(settingsPath ? settingsPath : "") {
     pending = std::make_unique<PendingChange[]>(static_cast<std::size_t>(paramCount));
     for (std::int32_t i = 0; i < paramCount; ++i) paramInfos[i].control = nullptr;
     background = new CBitmap(kBackgroundBitmap);
@@ -65,8 +72,28 @@ bool GUIEditor::open(void* parent) {
     frame = new CFrame({0, 0, background->getWidth(), background->getHeight()}, parent, this);
     frame->setBackground(background);
     for (std::int32_t i = 0; i < paramCount; ++i) buildControl(i);
+    const std::int32_t choice = lampChoice.load(std::memory_order_acquire);
+    if (choice == kLampAsTheFileSays ? voiceLampAskedFor(settingsFile.c_str())
+                                     : choice == kLampShown)
+        buildVoiceLamp();
     opened.store(true, std::memory_order_release);
     return true;
+}
+
+bool GUIEditor::voiceLampAskedFor(const char* settingsPath) {
+    return getPrivateProfileInt("Editor", "VoiceLamp", 0, settingsPath) == 1;
+}
+
+void GUIEditor::chooseVoiceLamp(bool shown) {
+    lampChoice.store(shown ? kLampShown : kLampHidden, std::memory_order_release);
+}
+
+void GUIEditor::buildVoiceLamp() {
+    auto* strip = new CBitmap(kVoiceLampBitmap);
+    lampView = new CVoiceLamp(kVoiceLampRect, strip);
+    lampView->setState(voiceLamp.state());
+    frame->addView(lampView);
+    strip->forget();
 }
 
 void GUIEditor::buildControl(std::int32_t i) {
@@ -142,6 +169,7 @@ void GUIEditor::buildControl(std::int32_t i) {
 void GUIEditor::close() {
     opened.store(false, std::memory_order_release);
     if (frame) {
+        lampView = nullptr;
         delete frame;
         frame = nullptr;
     }
@@ -151,6 +179,7 @@ void GUIEditor::close() {
 void GUIEditor::idle() {
     if (!frame) return;
     applyPendingChanges();
+    if (lampView) lampView->setState(voiceLamp.state());
     AEffGUIEditor::idle();
 }
 

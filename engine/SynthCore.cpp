@@ -10,6 +10,7 @@
 #include "modules/FloatControl.h"
 #include "modules/NumericHelpers.h"
 #include "platform/os/MessageBox.h"
+#include "platform/vst/VoiceLampChoice.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ SynthCore::SynthCore(audioMasterCallback hostCallback, VstInt32 paramCount, cons
 
     // The engine makes its own editor, as a VST 2.4 instrument does: hosts ask the instance for
     // it through effEditOpen, so the arrow from the engine up to the editor stays.
-    guiEditor = new GUIEditor(this, kParamCount, paramInfos);  // registers as our editor
+    guiEditor = new GUIEditor(this, kParamCount, paramInfos, voiceLamp,
+                              ccMap->settingsPath());  // registers as our editor
     guiEditor->setKnobMode(kLinearMode);
 }
 
@@ -136,6 +138,7 @@ void SynthCore::resume() {
 
 void SynthCore::suspend() {
     resumed.store(false);
+    voiceLamp.darken();
     {
         ScopedFloatControl floatControl;  // as the audio thread would have applied them
         applyPendingParamChanges();
@@ -161,6 +164,7 @@ void SynthCore::setBlockSize(VstInt32 size) { AudioEffectX::setBlockSize(size); 
 void SynthCore::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     ScopedFloatControl floatControl;
     AudioCallbackScope audio;
+    voiceLamp.listen(inputs[0], inputs[1], sampleFrames, voiceAllocator->gateOut, sampleRateInt);
     runBlock(inputs, outputs, sampleFrames);
 }
 
@@ -300,9 +304,13 @@ void SynthCore::applyPendingParamChanges() {
         moduleRack->broadcastParamChanged(kAllParams, 0.0f);
 }
 
-VstIntPtr SynthCore::vendorSpecific(VstInt32 index, VstIntPtr, void* ptr, float) {
+VstIntPtr SynthCore::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float) {
     if (index == kEditorSnapshotCode && ptr && guiEditor)
         return guiEditor->snapshot(*static_cast<EditorSnapshot*>(ptr)) ? 1 : 0;
+    if (index == kVoiceLampChoiceCode && guiEditor) {
+        guiEditor->chooseVoiceLamp(value != 0);
+        return 1;
+    }
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ParamInfo.h"
 #include "engine/Program.h"
 #include "engine/VoiceAllocator.h"
+#include "engine/VoiceLamp.h"
 #include "modules/ModuleOwner.h"
 #include "modules/ModuleRack.h"
 #include "modules/Random15.h"
@@ -52,7 +53,8 @@ public:
     VstInt32 getVendorVersion() override { return 1000; }
     VstInt32 canDo(char* text) override;
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
-    // Our one vendor-specific call: a picture of the open editor (platform/vst/EditorSnapshot.h).
+    // Our vendor-specific calls: a picture of the open editor (platform/vst/EditorSnapshot.h),
+    // and the host's choice of the voice lamp (platform/vst/VoiceLampChoice.h).
     VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
     // Parameters
@@ -92,6 +94,7 @@ public:
 
     const ParamInfo& paramInfo(int index) const { return paramInfos[index]; }
     VoiceAllocator& allocator() { return *voiceAllocator; }
+    const VoiceLamp& lamp() const { return voiceLamp; }
 
     // What the modules read of their engine.
     ModuleRack& rack() override { return *moduleRack; }
@@ -151,6 +154,8 @@ private:
     void applyPendingParamChanges();
 
     Random15 random;
+    // Whether a voice arrives, measured on every block for the editor.
+    VoiceLamp voiceLamp;
     // The window, owned by the SDK base as its editor; every stored change is shown in it.
     GUIEditor* guiEditor = nullptr;
     // Parameter changes from other threads while the host runs us: the modules recompute on the

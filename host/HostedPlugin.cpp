@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/vst/EditorSnapshot.h"
+#include "platform/vst/VoiceLampChoice.h"
 
 namespace {
 
@@ -139,6 +140,10 @@ std::vector<std::uint32_t> HostedPlugin::editorPixels(int& width, int& height) {
     width = snapshot.width;
     height = snapshot.height;
     return pixels;
+}
+
+void HostedPlugin::chooseVoiceLamp(bool shown) {
+    dispatch(effVendorSpecific, kVoiceLampChoiceCode, shown ? 1 : 0);
 }
 
 std::string HostedPlugin::effectName() { return text(effGetEffectName); }

@@ -87,6 +87,9 @@ public:
     // The open editor's pixels as 0xAARRGGBB, top row first, through our vendor-specific call;
     // empty when the plug-in cannot give them.
     std::vector<std::uint32_t> editorPixels(int& width, int& height);
+    // Whether the editor shows its voice lamp from its next opening on, through our other
+    // vendor-specific call, whatever the plug-in's settings file says; other plug-ins ignore it.
+    void chooseVoiceLamp(bool shown);
 
     // The record audioMasterGetTime answers with; none makes it answer 0. Set on the thread that
     // calls process, between blocks: the plug-in reads it there, and nothing locks it.

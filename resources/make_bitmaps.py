@@ -17,6 +17,8 @@ How the editor uses the pictures, and so how they are drawn:
 - the vertical switches are copied whole; each frame shows its waveform or destination on a small
   screen, with a column of position lamps along the right edge, lit from the top at the position
   that clicking in that band of the switch selects.
+- the voice lamp (250) is drawn as the buttons are, white left out: one frame per state, dark,
+  lit and the warning, each with its legend.
 - the window background carries all the printing: section panels, titles, labels and the slots of
   the equaliser sliders.
 
@@ -32,6 +34,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 HERE = Path(__file__).resolve().parent
 TABLE = HERE.parent / "engine" / "ParamTable.cpp"
+EDITOR = HERE.parent / "editor" / "GUIEditor.h"
 OUT = HERE / "bitmaps"
 FONT_DIR = Path("/usr/share/fonts/truetype/dejavu")
 
@@ -52,6 +55,8 @@ AMBER = (250, 168, 52)
 AMBER_TITLE = (240, 160, 50)
 AMBER_DIM = (78, 58, 34)
 AMBER_RULE = (112, 86, 50)
+RED = (232, 78, 58)  # the voice lamp's warning
+RED_LIT = (255, 112, 88)
 LABEL = (196, 202, 211)
 LABEL_DIM = (120, 130, 144)
 TRACK = (22, 26, 32)
@@ -127,6 +132,17 @@ def read_controls():
     return controls
 
 
+def read_voice_lamp():
+    """The voice lamp's rectangle, as the editor places it."""
+    found = re.search(r"kVoiceLampRect\{(\d+), (\d+), (\d+), (\d+)\}", EDITOR.read_text())
+    if not found:
+        sys.exit(f"no kVoiceLampRect in {EDITOR}")
+    return tuple(int(v) for v in found.groups())
+
+
+VOICE_LAMP = read_voice_lamp()
+VOICE_LAMP_STATES = ["idle", "voice", "missing"]  # frame order: the editor's state numbers
+
 # ---------------------------------------------------------------------------------------------
 # Resources: id -> (width, height, bits per pixel, frames).
 
@@ -155,6 +171,7 @@ RESOURCES = {
     235: (96, 64, 24, 1),
     236: (24, 32, 24, 1),
     237: (208, 16, 24, 1),
+    250: (64, 24, 32, 3),
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -551,17 +568,35 @@ def round_button(on):
 
 
 def legend_button(w, legend, on):
+    return legend_lamp(w, legend, AMBER if on else LABEL, lambda sk, m: lamp(sk, m, on))
+
+
+def voice_lamp(state):
+    """The voice lamp: dark, lit amber while a voice arrives, red and saying so while notes are
+    held without one."""
+    w = VOICE_LAMP[2] - VOICE_LAMP[0]
+    if state == "voice":
+        return legend_lamp(w, "VOICE", AMBER, lambda sk, m: lamp(sk, m, True))
+    if state == "missing":
+        def red(sk, m):
+            sk.glow(m, RED, 1.2, 0.6)
+            sk.paint(m, RED_LIT)
+        return legend_lamp(w, "NO VOICE", RED, red)
+    return legend_lamp(w, "VOICE", LABEL, lambda sk, m: lamp(sk, m, False))
+
+
+def legend_lamp(w, legend, legend_colour, paint_lamp):
     """A lamp and its printed legend, 8 pixels high."""
     sk = Sketch(w, 8)
     sk.paint(sk.rrect_mask(0.3, 1.0, 6.7, 7.0, 1.4), (12, 14, 17))
     m = sk.rrect_mask(1.1, 1.8, 5.9, 6.2, 0.9)
-    lamp(sk, m, on)
+    paint_lamp(sk, m)
     img = sk.finish()
     cov = sk.cov.resize((w, 8), Image.BOX).point(lambda v: 0 if v < 4 else v)
     # the legend is printed on the panel, so draw it on the panel colour and copy it in
     txt = Image.new("RGB", (w, 8), PANEL)
     tcov = Image.new("L", (w, 8), 0)
-    draw_text(txt, 8, 7, legend, F_LABEL, AMBER if on else LABEL, 0.2, tcov)
+    draw_text(txt, 8, 7, legend, F_LABEL, legend_colour, 0.2, tcov)
     px, tp, tc, cv = img.load(), txt.load(), tcov.load(), cov.load()
     for y in range(8):
         for x in range(w):
@@ -809,13 +844,22 @@ def background(controls):
     eq_printing(pr, img, controls)
     logo(pr, img, panels)
     pr.check()
-    # knobs, buttons and switches lie on the bare panel colour their edges are smoothed against
-    px = img.load()
+    # the voice lamp stands on a panel, clear of every control and all printing
+    if not any(inside(VOICE_LAMP, p) for p in panels.values()):
+        sys.exit(f"the voice lamp {VOICE_LAMP} is on no panel")
     for c in controls.values():
-        if c.type != SLIDER:
-            x0, y0, x1, y1 = c.rect
-            if any(px[x, y] != PANEL for y in range(y0, y1) for x in range(x0, x1)):
-                sys.exit(f"the panel under {c.name} {c.rect} is not flat")
+        if overlaps(VOICE_LAMP, c.rect):
+            sys.exit(f"the voice lamp {VOICE_LAMP} lies over control {c.name} {c.rect}")
+    for box, what in pr.boxes:
+        if overlaps(VOICE_LAMP, box):
+            sys.exit(f"the voice lamp {VOICE_LAMP} lies over the printing '{what}' at {box}")
+    # knobs, buttons, switches and the voice lamp lie on the bare panel colour their edges are
+    # smoothed against
+    px = img.load()
+    flat = [(c.name, c.rect) for c in controls.values() if c.type != SLIDER]
+    for name, (x0, y0, x1, y1) in flat + [("the voice lamp", VOICE_LAMP)]:
+        if any(px[x, y] != PANEL for y in range(y0, y1) for x in range(x0, x1)):
+            sys.exit(f"the panel under {name} {(x0, y0, x1, y1)} is not flat")
     return img
 
 
@@ -943,6 +987,7 @@ def main():
         pictures[rid] = two_frames(lambda on, legend=legend: legend_button(32, legend, on))
     pictures[247] = two_frames(lambda on: legend_button(64, "FILTER", on))
     pictures[249] = two_frames(small_button)
+    pictures[250] = stack([voice_lamp(state) for state in VOICE_LAMP_STATES])
     pictures[230] = fader_cap(16, 16, 7)
     pictures[202] = fader_cap(16, 8, HANDLE_LINE)
     for rid in (137, 141, 142, 131, 235, 236, 237):

@@ -10,7 +10,7 @@ packages=(
   libx11-dev libxcb1-dev libxau-dev libpng-dev xvfb xauth xdotool
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
   clang libclang-rt-14-dev
-  ardour sox python3 binutils
+  ardour sox python3 python3-pil fonts-dejavu-core binutils
   libfftw3-dev valgrind calf-plugins mda-lv2 lv2file
   lv2-dev liblilv-dev lilv-utils sordi
   qtractor jackd2 imagemagick libjack-jackd2-dev

@@ -18,12 +18,13 @@ struct Picture {
 };
 
 // Every picture the window draws, at its size: knob strips of 32-pixel frames, switch strips,
-// buttons with their off and on images, slider handles and the background.
+// buttons with their off and on images, slider handles, the voice lamp's three states and the
+// background.
 const Picture kPictures[] = {
     {227, 720, 344}, {224, 32, 3200}, {239, 32, 3232}, {240, 32, 1568}, {242, 32, 416},
     {232, 32, 160},  {234, 32, 192},  {248, 32, 72},   {229, 16, 32},   {244, 32, 16},
     {245, 32, 16},   {246, 32, 16},   {247, 64, 16},   {249, 16, 16},   {230, 16, 16},
-    {202, 16, 8},    {241, 32, 288},
+    {202, 16, 8},    {241, 32, 288},  {250, 64, 24},
 };
 
 TEST(Bitmaps, EveryPictureIsThereAtItsSize) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/VoiceLampFeed.h"
 #include "tests/plugin/LoadedPlugin.h"
 
 namespace {
@@ -95,6 +96,28 @@ TEST(Controllers, AnEditedSettingsFileMovesTheAssignment) {
     EXPECT_NE(text.find("cutoff=74"), std::string::npos) << text;
     EXPECT_NE(text.find("Volume=0"), std::string::npos) << text;
     EXPECT_EQ(text.rfind("; edited by hand", 0), 0u);
+}
+
+// The controller map rewrites its own section key by key; the editor's section, before or after
+// it, comes through whole, and the next instance's window still shows the lamp it asks for.
+TEST(Controllers, TheEditorsSectionOutlivesTheRewrite) {
+    for (const char* before : {"[Editor]\nVoiceLamp=1\n[midicc]\nCutoff=74\n",
+                               "[midicc]\nCutoff=74\n[Editor]\nVoiceLamp=1\n"}) {
+        PluginCopy copy;
+        std::ofstream(copy.settings, std::ios::binary) << before;
+        copy.load().reset();
+        const std::string text = copy.settingsText();
+        EXPECT_NE(text.find("[Editor]\nVoiceLamp=1\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("Cutoff=74"), std::string::npos) << text;
+        auto plugin = copy.load();
+        ASSERT_TRUE(plugin);
+        ASSERT_TRUE(plugin->openEditor(nullptr));
+        plugin->idleEditor();
+        int width = 0, height = 0;
+        EXPECT_EQ(voice_lamp::centre(plugin->editorPixels(width, height)), voice_lamp::kDark)
+            << before;
+        plugin->closeEditor();
+    }
 }
 
 }  // namespace

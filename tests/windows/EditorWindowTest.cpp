@@ -6,11 +6,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/VoiceLampFeed.h"
 #include "tests/windows/HostWindow.h"
 #include "tests/windows/PluginCopy.h"
 #include "tests/windows/RawFile.h"
@@ -249,6 +252,35 @@ TEST_F(WinEditor, ClosingTakesItsWindowAndOpeningAgainShowsWhatChanged) {
     ASSERT_TRUE(plugin->openEditor(window->window()));
     editorOpen = true;
     EXPECT_NE(window->child(), nullptr) << "no window after the DLL was loaded again";
+    EXPECT_TRUE(showsItsDrawing());
+}
+
+// No settings file: where the lamp would stand the panel stays flat, one colour, under a voice.
+TEST_F(WinEditor, WithoutTheSettingAVoiceLightsNoLamp) {
+    plugin->resume();
+    voice_lamp::feed(*plugin, 1, 0.25f);
+    ASSERT_TRUE(showsItsDrawing());
+    const std::vector<std::uint32_t> shown = window->screen();
+    ASSERT_EQ(shown.size(), static_cast<std::size_t>(kWidth * kHeight));
+    std::set<std::uint32_t> colours;
+    for (int y = 232; y < 240; ++y)
+        for (int x = 480; x < 544; ++x) colours.insert(shown[static_cast<std::size_t>(y * kWidth + x)]);
+    EXPECT_EQ(colours.size(), 1u);
+}
+
+// The settings file beside the copied DLL asks for the lamp before the DLL loads.
+class WinEditorWithLamp : public WinEditor {
+protected:
+    void SetUp() override {
+        std::ofstream(copy.settings(), std::ios::binary) << "[Editor]\r\nVoiceLamp=1\r\n";
+        WinEditor::SetUp();
+    }
+};
+
+TEST_F(WinEditorWithLamp, TheVoiceLampFollowsWhatTheDllHears) {
+    EXPECT_TRUE(voice_lamp::followsWhatItHears(
+        *plugin, [this] { return voice_lamp::centre(window->screen()); },
+        [this](const std::function<bool()>& done) { return idleUntil(done); }));
     EXPECT_TRUE(showsItsDrawing());
 }
 

@@ -21,7 +21,7 @@ std::vector<std::uint32_t> withoutAlpha(std::vector<std::uint32_t> pixels) {
 
 void EditorWindow::SetUp() {
     std::string error;
-    plugin = HostedPlugin::load(MARLUNE_PLUGIN_PATH, error);
+    plugin = HostedPlugin::load(pluginPath, error);
     ASSERT_TRUE(plugin) << error;
     plugin->open();
     plugin->setSampleRate(44100.0f);

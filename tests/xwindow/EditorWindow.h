@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/HostedPlugin.h"
@@ -33,6 +34,7 @@ protected:
     // Idles until the screen equals the drawing; a failure tells how far it was off.
     testing::AssertionResult showsItsDrawing();
 
+    std::string pluginPath = MARLUNE_PLUGIN_PATH;  // the module SetUp loads
     int width = 0;
     int height = 0;
     std::unique_ptr<HostedPlugin> plugin;

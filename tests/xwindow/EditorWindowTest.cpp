@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/VoiceLampFeed.h"
 #include "tests/xwindow/EditorWindow.h"
 #include "tests/xwindow/Xdotool.h"
 
@@ -27,6 +31,58 @@ TEST_F(EditorWindow, ScreenShowsTheOffscreenDrawingPixelForPixel) {
     const std::vector<std::uint32_t> shown = screen();
     EXPECT_GT(std::set<std::uint32_t>(shown.begin(), shown.end()).size(), 16u);
 }
+
+// The plug-in copied into a folder of its own, with a settings file of the test's beside it when
+// one is given, which its window reads as it opens.
+class SettingsEditorWindow : public EditorWindow {
+protected:
+    explicit SettingsEditorWindow(const char* settings) {
+        const std::filesystem::path binary = folder.path() / "Marlune.so";
+        std::filesystem::copy_file(MARLUNE_PLUGIN_PATH, binary);
+        if (settings) folder.write("Marlune.ini", settings);
+        pluginPath = binary.string();
+    }
+    ScratchFolder folder;
+};
+
+class VoiceLampOn : public SettingsEditorWindow {
+protected:
+    VoiceLampOn() : SettingsEditorWindow("[Editor]\nVoiceLamp=1\n") {}
+};
+
+TEST_F(VoiceLampOn, TheVoiceLampFollowsWhatTheInstanceHears) {
+    EXPECT_TRUE(voice_lamp::followsWhatItHears(
+        *plugin, [this] { return voice_lamp::centre(screen()); },
+        [this](const std::function<bool()>& done) { return idleUntil(done); }));
+    EXPECT_TRUE(showsItsDrawing());
+}
+
+struct LampLeftOut {
+    const char* name;
+    const char* settings;  // null: no file
+};
+
+class VoiceLampOff : public SettingsEditorWindow, public testing::WithParamInterface<LampLeftOut> {
+protected:
+    VoiceLampOff() : SettingsEditorWindow(GetParam().settings) {}
+};
+
+// Where the lamp would stand the panel is flat: one colour over the whole rectangle.
+TEST_P(VoiceLampOff, AVoiceLightsNoLamp) {
+    plugin->resume();
+    voice_lamp::feed(*plugin, 1, 0.25f);
+    ASSERT_TRUE(showsItsDrawing());
+    const std::vector<std::uint32_t> lamp = areaOf(screen(), 720, 480, 232, 544, 240);
+    EXPECT_EQ(std::set<std::uint32_t>(lamp.begin(), lamp.end()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, VoiceLampOff,
+                         testing::Values(LampLeftOut{"NoFile", nullptr},
+                                         LampLeftOut{"NoKey", "[midicc]\nCutoff=74\n"},
+                                         LampLeftOut{"Zero", "[Editor]\nVoiceLamp=0\n"}),
+                         [](const testing::TestParamInfo<LampLeftOut>& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST_F(EditorWindow, ShowsAChangeFromTheHostAfterTheNextIdle) {
     const std::vector<std::uint32_t> before = screen();
