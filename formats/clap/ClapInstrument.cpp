@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "formats/clap/InstrumentPorts.h"
 #include "formats/clap/InstrumentState.h"
 #include "formats/clap/PluginInterface.h"
 #include "formats/common/MidiBytes.h"
@@ -143,11 +144,28 @@ std::uint32_t ClapInstrument::connectBuffers(const clap_process_t& process) {
     const clap_audio_buffer_t* in = process.audio_inputs_count > 0 ? process.audio_inputs : nullptr;
     const clap_audio_buffer_t* out =
         process.audio_outputs_count > 0 ? process.audio_outputs : nullptr;
-    // Our own buffers hold a host's longest block; before activation they hold nothing.
-    if (runner.connect(in ? in->data32 : nullptr, in ? in->channel_count : 0,
-                       out ? out->data32 : nullptr, out ? out->channel_count : 0))
-        return process.frames_count;
-    return std::min(process.frames_count, static_cast<std::uint32_t>(runner.scratchFrames()));
+    const bool whole = runner.connect(in ? in->data32 : nullptr, in ? in->channel_count : 0,
+                                      out ? out->data32 : nullptr, out ? out->channel_count : 0);
+    // Our own buffers hold a host's longest block; before activation they hold nothing. A
+    // longer block than they hold hears the main input alone.
+    const auto spare = static_cast<std::uint32_t>(runner.scratchFrames());
+    if (in && process.audio_inputs_count > 1 && process.frames_count > 0 &&
+        process.frames_count <= spare)
+        connectSideChain(in[1]);
+    return whole ? process.frames_count : std::min(process.frames_count, spare);
+}
+
+// A constant channel holds its first value throughout: one of zeros adds nothing, and is not
+// read.
+void ClapInstrument::connectSideChain(const clap_audio_buffer_t& bus) {
+    const float* channels[instrumentPorts::kChannels] = {};
+    const std::uint32_t count = bus.data32 ? std::min(bus.channel_count, instrumentPorts::kChannels) : 0;
+    for (std::uint32_t c = 0; c < count; ++c) {
+        const float* channel = bus.data32[c];
+        const bool silent = channel && ((bus.constant_mask >> c) & 1u) && channel[0] == 0.0f;
+        channels[c] = silent ? nullptr : channel;
+    }
+    runner.connectSideChain(channels, count);
 }
 
 void ClapInstrument::read(const clap_input_events_t* in, std::uint32_t frames) {

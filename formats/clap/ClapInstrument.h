@@ -83,6 +83,7 @@ private:
     void reportEdit(std::uint16_t type, VstInt32 index, float value);
 
     std::uint32_t connectBuffers(const clap_process_t& process);
+    void connectSideChain(const clap_audio_buffer_t& bus);
     void read(const clap_input_events_t* in, std::uint32_t frames);
     void readListed(const clap_input_events_t& in, std::uint32_t listed, std::uint32_t frames);
     void apply(const DecodedEvent& event, std::uint32_t frame);
@@ -112,6 +113,7 @@ private:
     Block block;
     bool active = false;
     bool resetPending = false;
-    // Silence for a missing input, and room for outputs the host does not give.
+    // Silence for a missing input, room for outputs the host does not give, and the modulator
+    // mixed with the side-chain.
     StretchRunner runner;
 };

@@ -5,14 +5,15 @@
 
 namespace instrumentPorts {
 
-std::uint32_t audioCount(bool) { return 1; }
+std::uint32_t audioCount(bool isInput) { return isInput ? 2 : 1; }
 
 bool audioInfo(std::uint32_t index, bool isInput, clap_audio_port_info_t& info) {
-    if (index != 0) return false;
+    if (index >= audioCount(isInput)) return false;
     info = clap_audio_port_info_t{};
-    info.id = 0;
-    std::snprintf(info.name, sizeof(info.name), "%s", isInput ? "Modulator" : "Output");
-    info.flags = CLAP_AUDIO_PORT_IS_MAIN;
+    info.id = index;
+    const char* name = index == kSideChain ? "Sidechain" : isInput ? "Modulator" : "Output";
+    std::snprintf(info.name, sizeof(info.name), "%s", name);
+    info.flags = index == kSideChain ? 0u : CLAP_AUDIO_PORT_IS_MAIN;
     info.channel_count = kChannels;
     info.port_type = CLAP_PORT_STEREO;
     // Separate buffers, as VST hosts hand the engine its inputs and outputs.

@@ -4,10 +4,19 @@
 #include <algorithm>
 #include <new>
 
+namespace {
+
+constexpr std::size_t kScratchChannels = 5;
+constexpr int kSilence = 0;
+constexpr int kDiscards = 1;
+constexpr int kMixes = 3;
+
+}  // namespace
+
 bool StretchRunner::reserve(std::int32_t frames) {
     const std::int32_t length = std::max<std::int32_t>(frames, 0);
     try {
-        scratch.assign(3 * static_cast<std::size_t>(length), 0.0f);
+        scratch.assign(kScratchChannels * static_cast<std::size_t>(length), 0.0f);
     } catch (const std::bad_alloc&) {
         scratchLength = 0;
         return false;
@@ -27,10 +36,16 @@ bool StretchRunner::connectSome(const float* const* inputs, std::uint32_t inputC
     return connected();
 }
 
+void StretchRunner::connectSideChain(const float* const* channels, std::uint32_t count) {
+    if (!channels) count = 0;
+    for (std::uint32_t c = 0; c < 2; ++c) hostSides[c] = c < count ? channels[c] : nullptr;
+    sideChained = hostSides[0] || hostSides[1];
+}
+
 void StretchRunner::runAudio(const EngineInstance& engine, std::int32_t from,
                              std::int32_t frames) {
     // Apart, so that the host's own channels go on with nothing kept across a call.
-    if (substituted) {
+    if (substituted || sideChained) {
         runStoodIn(engine, from, frames);
         return;
     }
@@ -44,17 +59,29 @@ void StretchRunner::runAudio(const EngineInstance& engine, std::int32_t from,
 
 void StretchRunner::runStoodIn(const EngineInstance& engine, std::int32_t from,
                                std::int32_t frames) {
-    float* silence = scratch.data();
-    std::fill_n(silence, frames, 0.0f);
+    if (substituted) std::fill_n(scratchChannel(kSilence), frames, 0.0f);
     float* inputs[2];
     float* outputs[2];
     for (int c = 0; c < 2; ++c) {
-        inputs[c] = hostInputs[c] ? const_cast<float*>(hostInputs[c]) + from : silence;
-        outputs[c] = hostOutputs[c] ? hostOutputs[c] + from
-                                    : scratch.data() + (1 + c) * static_cast<std::size_t>(scratchLength);
+        inputs[c] = modulator(c, from, frames);
+        outputs[c] = hostOutputs[c] ? hostOutputs[c] + from : scratchChannel(kDiscards + c);
     }
     AEffect* effect = engine.effect();
     effect->processReplacing(effect, inputs, outputs, frames);
+}
+
+float* StretchRunner::modulator(int c, std::int32_t from, std::int32_t frames) {
+    const float* main = hostInputs[c] ? hostInputs[c] + from : nullptr;
+    const float* side = hostSides[c] ? hostSides[c] + from : nullptr;
+    // The engine only reads its inputs, so a host's const buffers may be passed.
+    if (!side) return main ? const_cast<float*>(main) : scratchChannel(kSilence);
+    if (!main) return const_cast<float*>(side);
+    float* mix = scratchChannel(kMixes + c);
+    // A silent side-chain sample leaves the main one's bits as they are, -0 included, so that
+    // a host's silent buffer changes nothing the engine hears.
+    for (std::int32_t i = 0; i < frames; ++i)
+        mix[i] = side[i] == 0.0f ? main[i] : main[i] + side[i];
+    return mix;
 }
 
 void StretchRunner::handOver(const EngineInstance& engine, VstEvents* events) {

@@ -94,6 +94,16 @@ void writeSignalPort(std::ostream& out, std::uint32_t index, const char* directi
         << "        lv2:name " << quoted(name) << "\n";
 }
 
+// Hosts route a side-chain apart from the main inputs, and may leave it unconnected.
+void writeSideChainPort(std::ostream& out, std::uint32_t index, const char* symbol,
+                        const char* name) {
+    out << "        a lv2:InputPort , lv2:AudioPort ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol " << quoted(symbol) << " ;\n"
+        << "        lv2:name " << quoted(name) << " ;\n"
+        << "        lv2:portProperty lv2:isSideChain , lv2:connectionOptional\n";
+}
+
 std::string pluginText(const InstrumentDescription& instrument) {
     std::ostringstream out;
     out << kPrefixes << uri(lv2uri::kPlugin) << "\n"
@@ -136,7 +146,11 @@ std::string pluginText(const InstrumentDescription& instrument) {
         << "        lv2:designation lv2:latency ;\n"
         << "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprops:notOnGUI ;\n"
         << "        units:unit units:frame\n"
-        << "    ] .\n";
+        << "    ] , [\n";
+    writeSideChainPort(out, lv2port::kSideChainLeft, "sidechain_left", "Side-chain left");
+    out << "    ] , [\n";
+    writeSideChainPort(out, lv2port::kSideChainRight, "sidechain_right", "Side-chain right");
+    out << "    ] .\n";
     return out.str();
 }
 
@@ -202,7 +216,8 @@ bool writeFile(const std::filesystem::path& path, const std::string& text, std::
 bool writeBundle(const std::filesystem::path& folder, const BundleFiles& binaries,
                  const InstrumentDescription& instrument, std::string& error) {
     std::set<std::string> symbols{"modulator_left", "modulator_right", "output_left",
-                                  "output_right", "events", "latency"};
+                                  "output_right", "events", "latency",
+                                  "sidechain_left", "sidechain_right"};
     for (const ParameterPort& port : instrument.ports) {
         if (!symbols.insert(port.symbol).second) {
             error = "two ports would have the symbol " + port.symbol;

@@ -7,6 +7,7 @@
 #include <lv2/midi/midi.h>
 #include <lv2/options/options.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -25,6 +26,8 @@ std::unique_ptr<Lv2Instrument> Lv2Instrument::create(double sampleRate,
             if (option->key == maxBlockLength && option->type == atomInt && option->value)
                 instrument->blockSize = *static_cast<const std::int32_t*>(option->value);
 
+    // No scratch, and the side-chain goes unheard, when memory runs out.
+    instrument->runner.reserve(std::clamp(instrument->blockSize, 0, kMaxMixFrames));
     instrument->engine = createEngineInstance(instrument.get());
     if (!instrument->engine) return nullptr;
     const EngineInstance& engine = *instrument->engine;
@@ -58,6 +61,8 @@ void Lv2Instrument::connect(std::uint32_t port, void* data) {
     case lv2port::kOutputRight: output[1] = static_cast<float*>(data); break;
     case lv2port::kEvents: eventPort = static_cast<const LV2_Atom_Sequence*>(data); break;
     case lv2port::kLatency: latency = static_cast<float*>(data); break;
+    case lv2port::kSideChainLeft: sideChain[0] = static_cast<const float*>(data); break;
+    case lv2port::kSideChainRight: sideChain[1] = static_cast<const float*>(data); break;
     default: break;
     }
 }
@@ -107,6 +112,8 @@ void Lv2Instrument::run(std::uint32_t frames) {
     applyControlPorts();
     // Without all four audio ports there is nothing to run.
     if (!runner.connect(modulator, output)) return;
+    if (frames <= static_cast<std::uint32_t>(runner.scratchFrames()))
+        runner.connectSideChain(sideChain, 2);
     std::uint32_t from = 0;
     events.clear();
     if (eventPort) {

@@ -1,7 +1,8 @@
 // One LV2 plug-in instance: the engine created as the VST entry creates it, its control ports
 // set as a host's automation sets parameters, MIDI through the engine's event queue at the
 // events' frames, the host's time:Position as its time information, and the current program's
-// chunk as the instance's state. The latency port reports the vocoder's lag.
+// chunk as the instance's state. The latency port reports the vocoder's lag. The side-chain's
+// ports, where connected, are heard mixed with the modulator's.
 #pragma once
 
 #include <lv2/atom/atom.h>
@@ -40,6 +41,9 @@ public:
 private:
     // The block size hosts of our VST build pass where the LV2 host names none.
     static constexpr std::int32_t kDefaultBlockSize = 4096;
+    // The side-chain is mixed in scratch this long at most: a longer run hears the modulator's
+    // inputs alone.
+    static constexpr std::int32_t kMaxMixFrames = 8192;
     static constexpr float kLatencyFrames = kEngineLatencyFrames;
 
     Lv2Instrument(LV2_URID_Map& map, double sampleRate);
@@ -78,6 +82,7 @@ private:
     // on, so ports the host leaves where they were do not undo the chunk.
     bool portsFollowChunk = false;
     const float* modulator[2] = {};
+    const float* sideChain[2] = {};
     float* output[2] = {};
     const LV2_Atom_Sequence* eventPort = nullptr;
     float* latency = nullptr;

@@ -1,5 +1,6 @@
 // The ports of the LV2 plug-in: one control input per parameter at the parameter's index, then
-// the modulator's two inputs, the two outputs, the event input and the latency output.
+// the modulator's two inputs, the two outputs, the event input, the latency output and the
+// side-chain's two inputs, added last so that the ports before them keep their indices.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,10 @@ constexpr std::uint32_t kOutputRight = kParamCount + 3;
 constexpr std::uint32_t kEvents = kParamCount + 4;
 // The vocoder's lag in frames, for the host to compensate.
 constexpr std::uint32_t kLatency = kParamCount + 5;
-constexpr std::uint32_t kCount = kParamCount + 6;
+// A second way in for the voice, heard mixed with the modulator's inputs.
+constexpr std::uint32_t kSideChainLeft = kParamCount + 6;
+constexpr std::uint32_t kSideChainRight = kParamCount + 7;
+constexpr std::uint32_t kCount = kParamCount + 8;
 
 constexpr bool isParameter(std::uint32_t port) {
     return port < static_cast<std::uint32_t>(kParamCount);

@@ -9,7 +9,8 @@
 
 namespace vst3 {
 
-void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, double sampleRate) {
+void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, double sampleRate,
+                             bool sideChainOn) {
     engine = &instance;
     output = data.outputParameterChanges;
     const int32 frames = std::max<int32>(data.numSamples, 0);
@@ -19,7 +20,7 @@ void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, 
     midi.readEvents(data.inputEvents);
     midi.sort();
     time.begin(data.processContext, sampleRate);
-    takeChannels(data);
+    takeChannels(data, sideChainOn);
 
     int32 from = 0;
     for (int p = 0; p < points.size();) {
@@ -39,7 +40,7 @@ void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, 
     stretchTime = nullptr;
 }
 
-void BlockProcessor::takeChannels(const ProcessData& data) {
+void BlockProcessor::takeChannels(const ProcessData& data, bool sideChainOn) {
     const AudioBusBuffers* in = data.numInputs > 0 ? data.inputs : nullptr;
     const AudioBusBuffers* out = data.numOutputs > 0 ? data.outputs : nullptr;
     const auto channels = [](const AudioBusBuffers* bus) {
@@ -47,6 +48,8 @@ void BlockProcessor::takeChannels(const ProcessData& data) {
     };
     runner.connect(in ? in->channelBuffers32 : nullptr, channels(in),
                    out ? out->channelBuffers32 : nullptr, channels(out));
+    if (sideChainOn && in && data.numInputs > 1)
+        runner.connectSideChain(in[1].channelBuffers32, channels(&in[1]));
 }
 
 void BlockProcessor::runStretch(int32 from, int32 to) {

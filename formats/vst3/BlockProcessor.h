@@ -21,7 +21,9 @@ public:
 
     // The scratch for missing channels, off the audio path; false when memory runs out.
     bool prepare() { return runner.reserve(kScratchFrames); }
-    void process(const EngineInstance& engine, ProcessData& data, double sampleRate);
+    // The side-chain, input bus 1, is read only where `sideChainOn`.
+    void process(const EngineInstance& engine, ProcessData& data, double sampleRate,
+                 bool sideChainOn);
 
     // The engine's host calls while a stretch runs: the stretch's time, and a parameter the
     // engine set, told to the host at the stretch's first frame.
@@ -29,7 +31,7 @@ public:
     void engineAutomated(VstInt32 index);
 
 private:
-    void takeChannels(const ProcessData& data);
+    void takeChannels(const ProcessData& data, bool sideChainOn);
     void runStretch(int32 from, int32 to);
     void apply(const ParameterPoint& point);
     void report(ParamID id, ParamValue value, int32 offset);

@@ -16,9 +16,18 @@ namespace {
 
 constexpr int32 kMidiChannels = 16;
 
+// Audio input 1 is the side-chain.
+int32 busCount(MediaType type, BusDirection dir) {
+    if (type == kAudio) return dir == kInput ? 2 : dir == kOutput ? 1 : 0;
+    return type == kEvent && dir == kInput ? 1 : 0;
+}
+
 bool isBus(MediaType type, BusDirection dir, int32 index) {
-    return index == 0 &&
-           (type == kAudio ? dir == kInput || dir == kOutput : type == kEvent && dir == kInput);
+    return index >= 0 && index < busCount(type, dir);
+}
+
+bool isSideChain(MediaType type, BusDirection dir, int32 index) {
+    return type == kAudio && dir == kInput && index == 1;
 }
 
 }  // namespace
@@ -50,11 +59,12 @@ tresult PLUGIN_API Vst3Processor::setIoMode(IoMode) {
 }
 
 int32 PLUGIN_API Vst3Processor::getBusCount(MediaType type, BusDirection dir) {
-    return isBus(type, dir, 0) ? 1 : 0;
+    return busCount(type, dir);
 }
 
-// The modulator is a main input: hosts feed a main bus as VST hosts feed the two inputs, where
-// an auxiliary one is a side-chain left unconnected until the user routes it.
+// The modulator is a main input: hosts feed a main bus as VST hosts feed the two inputs. The
+// side-chain is an auxiliary one, off until the host switches it on, for hosts that feed an
+// instrument's audio only through a side-chain.
 tresult PLUGIN_API Vst3Processor::getBusInfo(MediaType type, BusDirection dir, int32 index,
                                              BusInfo& bus) {
     if (!isBus(type, dir, index)) return kInvalidArgument;
@@ -66,6 +76,11 @@ tresult PLUGIN_API Vst3Processor::getBusInfo(MediaType type, BusDirection dir, i
     if (type == kEvent) {
         bus.channelCount = kMidiChannels;
         copyUtf16("MIDI In", bus.name);
+    } else if (isSideChain(type, dir, index)) {
+        bus.channelCount = 2;
+        bus.busType = kAux;
+        bus.flags = 0;
+        copyUtf16("Sidechain", bus.name);
     } else {
         bus.channelCount = 2;
         copyUtf16(dir == kInput ? "Modulator" : "Output", bus.name);
@@ -77,10 +92,13 @@ tresult PLUGIN_API Vst3Processor::getRoutingInfo(RoutingInfo&, RoutingInfo&) {
     return kNotImplemented;
 }
 
-// Any bus may be switched; one switched off simply brings no buffers, and its place is silence.
+// Any bus may be switched; a main one switched off simply brings no buffers, and its place is
+// silence. The side-chain is read only while switched on.
 tresult PLUGIN_API Vst3Processor::activateBus(MediaType type, BusDirection dir, int32 index,
-                                              TBool) {
-    return isBus(type, dir, index) ? kResultOk : kInvalidArgument;
+                                              TBool state) {
+    if (!isBus(type, dir, index)) return kInvalidArgument;
+    if (isSideChain(type, dir, index)) sideChainOn.store(state != 0, std::memory_order_relaxed);
+    return kResultOk;
 }
 
 tresult PLUGIN_API Vst3Processor::setActive(TBool state) {
@@ -101,11 +119,13 @@ tresult PLUGIN_API Vst3Processor::getState(IBStream* state) {
     return ProgramState::save(engine.get(), state);
 }
 
-// Stereo in and out only: any other offer keeps ours.
+// Stereo in and out only, the side-chain's arrangement given or not: any other offer keeps ours.
 tresult PLUGIN_API Vst3Processor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                      SpeakerArrangement* outputs, int32 numOuts) {
-    const bool stereo = numIns == 1 && numOuts == 1 && inputs && outputs &&
-                        inputs[0] == SpeakerArr::kStereo && outputs[0] == SpeakerArr::kStereo;
+    if (!inputs || !outputs || numIns < 1 || numIns > busCount(kAudio, kInput) || numOuts != 1)
+        return kResultFalse;
+    bool stereo = outputs[0] == SpeakerArr::kStereo;
+    for (int32 i = 0; i < numIns; ++i) stereo = stereo && inputs[i] == SpeakerArr::kStereo;
     return stereo ? kResultTrue : kResultFalse;
 }
 
@@ -143,7 +163,7 @@ tresult PLUGIN_API Vst3Processor::process(ProcessData& data) {
     if (data.symbolicSampleSize != kSample32) return kInvalidArgument;
     if (data.processContext && (data.processContext->state & ProcessContext::kTempoValid))
         hostTempo.store(data.processContext->tempo, std::memory_order_relaxed);
-    block.process(*engine, data, sampleRate);
+    block.process(*engine, data, sampleRate, sideChainOn.load(std::memory_order_relaxed));
     return kResultOk;
 }
 

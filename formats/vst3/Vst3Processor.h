@@ -1,6 +1,6 @@
 // The component: the engine made through its VST 2.4 entry point and driven through its binary
-// interface, with one MIDI input, the modulator's stereo input and a stereo output. Its state is
-// the program chunk.
+// interface, with one MIDI input, the modulator's stereo input, a stereo side-chain heard mixed
+// with it, and a stereo output. Its state is the program chunk.
 #pragma once
 
 #include <atomic>
@@ -76,6 +76,8 @@ private:
     double sampleRate = kDefaultSampleRate;
     int32 maxBlockSize = kDefaultBlockSize;
     bool active = false;
+    // Switched by the host from any thread, read by each block.
+    std::atomic<bool> sideChainOn{false};
     // The tempo of the last block that gave one, for the tail's delay; none yet: 0.
     std::atomic<double> hostTempo{0.0};
 };

@@ -84,7 +84,8 @@ check as_root timeout -k 5 60 /usr/bin/marlune info
 check as_root env LD_LIBRARY_PATH="$(dirname "$vst3_scanner")" timeout -k 5 60 "$vst3_scanner" \
   -f /usr/lib/vst3/Marlune.vst3
 check as_root bash "$scratch/scan_with_qtractor.sh" /usr/lib/clap/Marlune.clap CLAP
-check as_root timeout -k 5 60 lv2file -i "$scratch/demo.wav" -o "$scratch/lv2.wav" "$uri"
+check as_root timeout -k 5 60 lv2file -i "$scratch/demo.wav" -o "$scratch/lv2.wav" \
+  -c 1:modulator_left -c 2:modulator_right "$uri"
 check as_root timeout -k 5 60 bash "$here/../support/run_in_xvfb.sh" \
   python3 "$here/open_lv2_editor.py" /usr/lib/lv2/Marlune.lv2/MarluneUI.so "$uri"
 settings="/usr/lib/lxvst/Marlune.ini /usr/lib/clap/Marlune.ini

@@ -68,7 +68,7 @@ TEST(WinVst3, ShowsTheEnginesParametersTheProgramAndHidesTheControllers) {
     EXPECT_EQ(hidden, 129);
 }
 
-TEST(WinVst3, OneMidiInputTheModulatorAndTheOutput) {
+TEST(WinVst3, OneMidiInputTheModulatorTheSideChainAndTheOutput) {
     const BundleCopy bundle;
     Vst3Rig rig(kScenarioRate, bundle.module());
     ASSERT_TRUE(rig.ready());
@@ -76,15 +76,20 @@ TEST(WinVst3, OneMidiInputTheModulatorAndTheOutput) {
     const struct {
         MediaType type;
         BusDirection direction;
+        int32 index;
         int32 channels;
         const char* name;
-    } busses[] = {{kEvent, kInput, 16, "MIDI In"},
-                  {kAudio, kInput, 2, "Modulator"},
-                  {kAudio, kOutput, 2, "Output"}};
+    } busses[] = {{kEvent, kInput, 0, 16, "MIDI In"},
+                  {kAudio, kInput, 0, 2, "Modulator"},
+                  {kAudio, kInput, 1, 2, "Sidechain"},
+                  {kAudio, kOutput, 0, 2, "Output"}};
+    EXPECT_EQ(component.getBusCount(kEvent, kInput), 1);
+    EXPECT_EQ(component.getBusCount(kAudio, kInput), 2);
+    EXPECT_EQ(component.getBusCount(kAudio, kOutput), 1);
     for (const auto& expected : busses) {
-        ASSERT_EQ(component.getBusCount(expected.type, expected.direction), 1) << expected.name;
         BusInfo bus{};
-        ASSERT_EQ(component.getBusInfo(expected.type, expected.direction, 0, bus), kResultOk);
+        ASSERT_EQ(component.getBusInfo(expected.type, expected.direction, expected.index, bus),
+                  kResultOk);
         EXPECT_EQ(bus.channelCount, expected.channels);
         EXPECT_EQ(fromUtf16(bus.name), expected.name);
     }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,22 +74,37 @@ TEST(ClapFactory, DescribesOneInstrumentByTheEnginesOwnNames) {
     EXPECT_EQ(factory->create_plugin(factory, &tooOld, descriptor->id), nullptr);
 }
 
-TEST(ClapPorts, AStereoModulatorInAStereoOutAndOneNoteInput) {
+TEST(ClapPorts, AStereoModulatorAndSideChainInAStereoOutAndOneNoteInput) {
     ClapRig rig;
     ASSERT_TRUE(rig.ready());
     const auto* audio = rig.extension<clap_plugin_audio_ports_t>(CLAP_EXT_AUDIO_PORTS);
     ASSERT_NE(audio, nullptr);
-    for (const bool input : {true, false}) {
-        ASSERT_EQ(audio->count(rig.instance(), input), 1u);
+    // Qtractor passes buffers to main ports only: the modulator stays the main input.
+    const struct {
+        bool input;
+        std::uint32_t index;
+        const char* name;
+        std::uint32_t flags;
+    } ports[] = {{true, 0, "Modulator", CLAP_AUDIO_PORT_IS_MAIN},
+                 {true, 1, "Sidechain", 0},
+                 {false, 0, "Output", CLAP_AUDIO_PORT_IS_MAIN}};
+    EXPECT_EQ(audio->count(rig.instance(), true), 2u);
+    EXPECT_EQ(audio->count(rig.instance(), false), 1u);
+    std::set<clap_id> inputIds;
+    for (const auto& expected : ports) {
+        SCOPED_TRACE(expected.name);
         clap_audio_port_info_t info{};
-        ASSERT_TRUE(audio->get(rig.instance(), 0, input, &info));
-        EXPECT_STREQ(info.name, input ? "Modulator" : "Output");
+        ASSERT_TRUE(audio->get(rig.instance(), expected.index, expected.input, &info));
+        EXPECT_STREQ(info.name, expected.name);
         EXPECT_EQ(info.channel_count, 2u);
-        EXPECT_EQ(info.flags & CLAP_AUDIO_PORT_IS_MAIN, CLAP_AUDIO_PORT_IS_MAIN);
+        EXPECT_EQ(info.flags, expected.flags);
         EXPECT_STREQ(info.port_type, CLAP_PORT_STEREO);
         EXPECT_EQ(info.in_place_pair, CLAP_INVALID_ID);
-        EXPECT_FALSE(audio->get(rig.instance(), 1, input, &info));
+        if (expected.input) EXPECT_TRUE(inputIds.insert(info.id).second) << info.id;
     }
+    clap_audio_port_info_t beyond{};
+    EXPECT_FALSE(audio->get(rig.instance(), 2, true, &beyond));
+    EXPECT_FALSE(audio->get(rig.instance(), 1, false, &beyond));
     const auto* notes = rig.extension<clap_plugin_note_ports_t>(CLAP_EXT_NOTE_PORTS);
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->count(rig.instance(), false), 0u);

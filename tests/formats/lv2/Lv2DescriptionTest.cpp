@@ -1,5 +1,5 @@
 // What a host reads of the bundle through lilv: an instrument with the modulator's inputs, two
-// outputs, MIDI and time input, one control per parameter of the kind its editor control is with
+// outputs, MIDI and time input, a side-chain after them all, one control per parameter of the kind its editor control is with
 // its positions named, a latency output, the window and the sixteen factory presets.
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
@@ -19,6 +19,7 @@
 
 #include "engine/ParamChoices.h"
 #include "formats/lv2/Lv2Uris.h"
+#include "formats/lv2/PortLayout.h"
 #include "host/HostedPlugin.h"
 #include "tests/formats/lv2/Lv2Rig.h"
 #include "tests/support/FirstProgram.h"
@@ -80,7 +81,7 @@ int rangeSteps(std::uint32_t index) {
     return count;
 }
 
-TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAndAnEventInput) {
+TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAnEventInputAndASideChain) {
     const LilvPlugin* plugin = bundlePlugin();
     ASSERT_NE(plugin, nullptr);
     Node name(lilv_plugin_get_name(plugin));
@@ -88,23 +89,45 @@ TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAndAnEventInput) {
     EXPECT_TRUE(lilv_world_ask(bundleWorld(), lilv_plugin_get_uri(plugin),
                                uriNode("http://www.w3.org/1999/02/22-rdf-syntax-ns#type").get(),
                                uriNode(std::string(kLv2) + "InstrumentPlugin").get()));
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 74u);
-    for (std::uint32_t i : {68u, 69u}) {
-        EXPECT_TRUE(portIs(i, std::string(kLv2) + "AudioPort")) << i;
-        EXPECT_TRUE(portIs(i, std::string(kLv2) + "InputPort")) << i;
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 76u);
+    // Sessions and presets name ports by symbol, hosts' caches by index: both stay as they were,
+    // and the side-chain comes after every earlier port.
+    const struct {
+        std::uint32_t index;
+        const char* symbol;
+        const char* direction;
+        const char* type;
+        bool sideChain;
+    } signals[] = {
+        {68, "modulator_left", "InputPort", "AudioPort", false},
+        {69, "modulator_right", "InputPort", "AudioPort", false},
+        {70, "output_left", "OutputPort", "AudioPort", false},
+        {71, "output_right", "OutputPort", "AudioPort", false},
+        {72, "events", "InputPort", LV2_ATOM__AtomPort, false},
+        {73, "latency", "OutputPort", "ControlPort", false},
+        {74, "sidechain_left", "InputPort", "AudioPort", true},
+        {75, "sidechain_right", "InputPort", "AudioPort", true},
+    };
+    for (const auto& expected : signals) {
+        SCOPED_TRACE(expected.symbol);
+        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port(expected.index))),
+                     expected.symbol);
+        EXPECT_TRUE(portIs(expected.index, std::string(kLv2) + expected.direction));
+        const std::string type = expected.type;
+        EXPECT_TRUE(portIs(expected.index, type.find(':') == std::string::npos
+                                               ? std::string(kLv2) + type
+                                               : type));
+        EXPECT_EQ(portHasProperty(expected.index, std::string(kLv2) + "isSideChain"),
+                  expected.sideChain);
+        EXPECT_EQ(portHasProperty(expected.index, std::string(kLv2) + "connectionOptional"),
+                  expected.sideChain);
     }
-    for (std::uint32_t i : {70u, 71u}) {
-        EXPECT_TRUE(portIs(i, std::string(kLv2) + "AudioPort")) << i;
-        EXPECT_TRUE(portIs(i, std::string(kLv2) + "OutputPort")) << i;
-    }
-    EXPECT_TRUE(portIs(72, LV2_ATOM__AtomPort));
-    EXPECT_TRUE(portIs(72, std::string(kLv2) + "InputPort"));
     EXPECT_TRUE(lilv_port_supports_event(plugin, port(72), uriNode(LV2_MIDI__MidiEvent).get()));
     EXPECT_TRUE(lilv_port_supports_event(plugin, port(72), uriNode(LV2_TIME__Position).get()));
 }
 
 TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtTheFirstProgramsValue) {
-    std::vector<float> minimum(74), maximum(74), standard(74);
+    std::vector<float> minimum(lv2port::kCount), maximum(lv2port::kCount), standard(lv2port::kCount);
     lilv_plugin_get_port_ranges_float(bundlePlugin(), minimum.data(), maximum.data(),
                                       standard.data());
     std::set<std::string> symbols;
@@ -126,7 +149,7 @@ TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtTheFirstProgramsValu
 // A host sets every port to its default before the first run: a new instance must then go on
 // playing what its engine plays from construction on, as the VST build does.
 TEST(Lv2Description, EveryDefaultIsWhatANewInstancePlays) {
-    std::vector<float> standard(74);
+    std::vector<float> standard(lv2port::kCount);
     lilv_plugin_get_port_ranges_float(bundlePlugin(), nullptr, nullptr, standard.data());
     std::string error;
     const std::unique_ptr<HostedPlugin> vst = HostedPlugin::load(MARLUNE_PLUGIN_PATH, error);
@@ -145,7 +168,7 @@ TEST(Lv2Description, EveryDefaultIsWhatANewInstancePlays) {
 }
 
 TEST(Lv2Description, EveryChoiceStartsOnOneOfItsPoints) {
-    std::vector<float> standard(74);
+    std::vector<float> standard(lv2port::kCount);
     lilv_plugin_get_port_ranges_float(bundlePlugin(), nullptr, nullptr, standard.data());
     int ports = 0;
     for (std::uint32_t i = 0; i < 68; ++i) {

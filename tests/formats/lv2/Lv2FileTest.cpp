@@ -44,7 +44,10 @@ TEST_P(Lv2File, RendersTheVoiceAsTheRenderCommandDoes) {
     ASSERT_TRUE(voice) << error;
     writeSound(scratch.path() / "voice.wav", 44100, {voice->channels[0], voice->channels[1]});
 
-    std::string lv2Arguments = std::string("-i voice.wav -o lv2.wav -b 512 -P ") + scene.presetName;
+    // lv2file would feed the side-chain too: the file's two channels go to the main inputs only.
+    std::string lv2Arguments =
+        std::string("-i voice.wav -o lv2.wav -b 512 -c 1:modulator_left -c 2:modulator_right -P ") +
+        scene.presetName;
     std::string vstArguments =
         "render --input voice.wav -o vst.wav --block 512 --tail 0 --program " +
         std::to_string(scene.program);

@@ -83,29 +83,48 @@ TEST(Vst3Module, TheFactoryListsAnInstrumentAndItsController) {
     EXPECT_FALSE(module->create<IComponent>(kControllerUid));
 }
 
-TEST(Vst3Component, OneMidiInputTheModulatorAndTheOutput) {
+TEST(Vst3Component, OneMidiInputTheModulatorTheSideChainAndTheOutput) {
     Vst3Rig rig;
     ASSERT_TRUE(rig.ready());
     IComponent& component = rig.component();
+    // Hosts feed a main input as VST hosts feed theirs; the side-chain waits to be switched on.
     const struct {
         MediaType type;
         BusDirection direction;
+        int32 index;
         int32 channels;
         const char* name;
-    } busses[] = {{kEvent, kInput, 16, "MIDI In"},
-                  {kAudio, kInput, 2, "Modulator"},
-                  {kAudio, kOutput, 2, "Output"}};
+        BusType busType;
+        uint32 flags;
+    } busses[] = {{kEvent, kInput, 0, 16, "MIDI In", kMain, BusInfo::kDefaultActive},
+                  {kAudio, kInput, 0, 2, "Modulator", kMain, BusInfo::kDefaultActive},
+                  {kAudio, kInput, 1, 2, "Sidechain", kAux, 0},
+                  {kAudio, kOutput, 0, 2, "Output", kMain, BusInfo::kDefaultActive}};
+    EXPECT_EQ(component.getBusCount(kEvent, kInput), 1);
+    EXPECT_EQ(component.getBusCount(kAudio, kInput), 2);
+    EXPECT_EQ(component.getBusCount(kAudio, kOutput), 1);
     for (const auto& expected : busses) {
-        ASSERT_EQ(component.getBusCount(expected.type, expected.direction), 1) << expected.name;
+        SCOPED_TRACE(expected.name);
         BusInfo bus{};
-        ASSERT_EQ(component.getBusInfo(expected.type, expected.direction, 0, bus), kResultOk);
+        ASSERT_EQ(component.getBusInfo(expected.type, expected.direction, expected.index, bus),
+                  kResultOk);
+        EXPECT_EQ(bus.mediaType, expected.type);
+        EXPECT_EQ(bus.direction, expected.direction);
         EXPECT_EQ(bus.channelCount, expected.channels);
         EXPECT_EQ(text(bus.name), expected.name);
-        EXPECT_EQ(bus.busType, kMain);  // hosts feed a main input as VST hosts feed theirs
-        EXPECT_EQ(bus.flags, BusInfo::kDefaultActive);
+        EXPECT_EQ(bus.busType, expected.busType);
+        EXPECT_EQ(bus.flags, expected.flags);
+        EXPECT_EQ(component.activateBus(expected.type, expected.direction, expected.index, 1),
+                  kResultOk);
         BusInfo none{};
-        EXPECT_NE(component.getBusInfo(expected.type, expected.direction, 1, none), kResultOk);
+        EXPECT_NE(component.getBusInfo(expected.type, expected.direction,
+                                       component.getBusCount(expected.type, expected.direction),
+                                       none),
+                  kResultOk);
     }
+    EXPECT_EQ(component.activateBus(kAudio, kInput, 1, 0), kResultOk);
+    EXPECT_EQ(component.activateBus(kAudio, kInput, 2, 1), kInvalidArgument);
+    EXPECT_EQ(component.activateBus(kAudio, kOutput, 1, 1), kInvalidArgument);
     EXPECT_EQ(component.getBusCount(kEvent, kOutput), 0);
 
     IAudioProcessor& audio = rig.audio();
@@ -115,6 +134,12 @@ TEST(Vst3Component, OneMidiInputTheModulatorAndTheOutput) {
     SpeakerArrangement mono = 0x80000, stereo = SpeakerArr::kStereo;
     EXPECT_EQ(audio.setBusArrangements(&mono, 1, &stereo, 1), kResultFalse);
     EXPECT_EQ(audio.setBusArrangements(&stereo, 1, &stereo, 1), kResultTrue);
+    SpeakerArrangement both[] = {stereo, stereo}, monoSide[] = {stereo, mono};
+    EXPECT_EQ(audio.setBusArrangements(both, 2, &stereo, 1), kResultTrue);
+    EXPECT_EQ(audio.setBusArrangements(monoSide, 2, &stereo, 1), kResultFalse);
+    EXPECT_EQ(audio.getBusArrangement(kInput, 1, arrangement), kResultOk);
+    EXPECT_EQ(arrangement, SpeakerArr::kStereo);
+    EXPECT_NE(audio.getBusArrangement(kInput, 2, arrangement), kResultOk);
     EXPECT_EQ(audio.canProcessSampleSize(kSample32), kResultTrue);
     EXPECT_EQ(audio.canProcessSampleSize(kSample64), kResultFalse);
     EXPECT_EQ(audio.getLatencySamples(), 512u);
