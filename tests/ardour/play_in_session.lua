@@ -10,9 +10,9 @@
 --                    MIDI out, strict I/O), the plug-in inserted in its processor box above the
 --                    fader: the recipe for the VST build, which the dialog does not offer
 --       instrument   a track as the dialog makes it with the plug-in chosen as its instrument
---       sidechain    made as direct, but the track keeps its MIDI input only: the plug-in's
---                    insert gets a side-chain input of two ports, which the voice feeds instead,
---                    so the plug-in's main inputs carry nothing
+--       sidechain    made as instrument, and the track keeps its MIDI input only: the plug-in
+--                    gets a side-chain input of two ports, which the voice feeds instead, so the
+--                    plug-in's main inputs carry nothing
 --     Either way the track's audio outputs must then reach the master bus, as Ardour connects them.
 --     With TWIN_KIND and TWIN_ID, a second MIDI track "Twin", made the direct way, hosts that
 --     plug-in, fed by the voice too; the master bus gets two more channels, 3 and 4, for it alone.
@@ -137,7 +137,8 @@ local function check_sidechain(insert, voice)
     pins, #fed, #fed > 0 and ": " .. table.concat(fed, ", ") or ""))
 end
 
--- The voice's two outputs to the plug-in's side-chain input, made with two ports.
+-- The voice's two outputs to the plug-in's side-chain input, as the Pin Connections window's
+-- "Sidechain" button makes it: a port for each side-chain pin of the plug-in, wired to it.
 local function feed_sidechain(track, voice)
   local insert = plugin_insert(track)
   track:add_sidechain(track:nth_plugin(0))
@@ -145,6 +146,7 @@ local function feed_sidechain(track, voice)
     fail("cannot add a side-chain input to the plug-in on " .. track:name())
   end
   local ports = insert:sidechain_input()
+  -- A plug-in without side-chain pins gets one port, wired to nothing: give it the voice's second.
   while ports:n_ports():n_audio() < 2 do
     if ports:add_port("", nil, audio()) ~= 0 then fail("cannot add a port to the side-chain input") end
   end
@@ -157,7 +159,7 @@ local function feed_sidechain(track, voice)
   check_sidechain(insert, voice)
 end
 
-if mode == "create" then
+local function create()
   local dir, name = arg[2], arg[3]
   if not create_session(dir, name, 44100) then fail("cannot create a session in " .. dir) end
   if Session:nominal_sample_rate() ~= 44100 then fail("the session does not run at 44100 Hz") end
@@ -176,7 +178,7 @@ if mode == "create" then
   end
 
   local synth
-  if recipe == "direct" or recipe == "sidechain" then
+  if recipe == "direct" then
     synth = Session:new_midi_track(ARDOUR.ChanCount(midi(), 1), ARDOUR.ChanCount(audio(), 2),
       false, ARDOUR.PluginInfo(), nil, nil, 1, "Synth",
       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false):front()
@@ -191,7 +193,7 @@ if mode == "create" then
     if synth:add_processor_by_index(new_plugin(kind, id), 0, nil, true) ~= 0 then
       fail("cannot insert the plug-in above the fader")
     end
-  elseif recipe == "instrument" then
+  elseif recipe == "instrument" or recipe == "sidechain" then
     local info = ARDOUR.LuaAPI.new_plugin_info(id, ARDOUR.PluginType[kind])
     if info:isnil() then fail("Ardour knows no " .. kind .. " plug-in " .. id) end
     -- What the dialog's instrument list holds; a Linux VST counts only with its synth flag set.
@@ -275,10 +277,9 @@ if mode == "create" then
   if controls ~= 68 then fail("Ardour lists " .. controls .. " parameters of the plug-in, expected 68") end
 
   if Session:save_state("", false, false, false, false, false) ~= 0 then fail("cannot save the session") end
-  close_session()
-  print("DONE create")
+end
 
-elseif mode == "export" then
+local function export()
   local dir, name, folder, preset = arg[2], arg[3], arg[4], arg[5]
   if not load_session(dir, name) then fail("cannot load the session " .. dir .. "/" .. name) end
 
@@ -392,9 +393,16 @@ elseif mode == "export" then
   if save and Session:save_state("", false, false, false, false, false) ~= 0 then
     fail("cannot save the session")
   end
-  close_session()
-  print("DONE export")
+end
 
-else
+local modes = { create = create, export = export }
+if not modes[mode] then
   fail("usage: play_in_session.lua create DIR NAME [KIND ID [RECIPE [TWIN_KIND TWIN_ID]]] | export DIR NAME FOLDER PRESET_UUID [STEP...]")
 end
+modes[mode]()
+-- Lua must let go of every track and plug-in before the session goes: left to the interpreter's
+-- exit, their destructors run after the session's and write into its freed memory (the aborts
+-- and heap corruption seen while an export tore down).
+collectgarbage()
+close_session()
+print("DONE " .. mode)
