@@ -159,7 +159,8 @@ std::uint32_t ClapInstrument::connectBuffers(const clap_process_t& process) {
 // read.
 void ClapInstrument::connectSideChain(const clap_audio_buffer_t& bus) {
     const float* channels[instrumentPorts::kChannels] = {};
-    const std::uint32_t count = bus.data32 ? std::min(bus.channel_count, instrumentPorts::kChannels) : 0;
+    const std::uint32_t count =
+        bus.data32 ? std::min(bus.channel_count, instrumentPorts::kChannels) : 0;
     for (std::uint32_t c = 0; c < count; ++c) {
         const float* channel = bus.data32[c];
         const bool silent = channel && ((bus.constant_mask >> c) & 1u) && channel[0] == 0.0f;

@@ -26,8 +26,8 @@ public:
         return connect(inputs, 2, outputs, 2);
     }
     // The same from the host's first bus each way: its first `inputCount` and `outputCount`
-    // channels (none where the bus array is null), any of them null.
-    // Either takes the block without a side-chain until connectSideChain gives one.
+    // channels (none where the bus array is null), any of them null. Either connect takes the
+    // block without a side-chain until connectSideChain gives one.
     bool connect(const float* const* inputs, std::uint32_t inputCount, float* const* outputs,
                  std::uint32_t outputCount) {
         hostSides[0] = nullptr;

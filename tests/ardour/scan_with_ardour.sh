@@ -54,8 +54,9 @@ expect name Marlune
 expect n_inputs 2
 expect n_outputs 2
 if [ "$record" = VST3Info ]; then
-  # The modulator is a main input, fed as the VST's inputs are; the stereo "Sidechain" bus beside
-  # it is the one auxiliary input Ardour takes (it counts only a second bus, and only if auxiliary).
+  # The modulator is a main input: as a side-chain Ardour would not feed it like the VST's inputs.
+  # The stereo "Sidechain" bus beside it is Ardour's two auxiliary inputs (Ardour counts an
+  # auxiliary bus only in second place, where it is).
   expect vendor Tivrel
   expect category "Instrument|Synth"
   expect n_aux_inputs 2

@@ -14,6 +14,7 @@
 #include "formats/clap/abi/NotePorts.h"
 #include "formats/clap/abi/PresetLoad.h"
 #include "tests/formats/clap/ClapRig.h"
+#include "tests/formats/clap/ExpectedAudioPorts.h"
 #include "tests/windows/PluginCopy.h"
 #include "tests/windows/SameRender.h"
 #include "tests/windows/WineTestOptions.h"
@@ -75,18 +76,19 @@ TEST(WinClap, ShowsTheEnginesSixtyEightParameters) {
     EXPECT_EQ(params->count(rig.instance()), 68u);
 }
 
-TEST(WinClap, AStereoModulatorInAStereoOutAndOneNoteInput) {
+TEST(WinClap, AStereoModulatorAndSideChainInAStereoOutAndOneNoteInput) {
     ClapRig rig;
     ASSERT_TRUE(rig.ready());
     const auto* audio = rig.extension<clap_plugin_audio_ports_t>(CLAP_EXT_AUDIO_PORTS);
     ASSERT_NE(audio, nullptr);
-    for (const bool input : {true, false}) {
-        ASSERT_EQ(audio->count(rig.instance(), input), 1u);
+    EXPECT_EQ(audio->count(rig.instance(), true), 2u);
+    EXPECT_EQ(audio->count(rig.instance(), false), 1u);
+    for (const ExpectedAudioPort& expected : kExpectedAudioPorts) {
         clap_audio_port_info_t info{};
-        ASSERT_TRUE(audio->get(rig.instance(), 0, input, &info));
-        EXPECT_STREQ(info.name, input ? "Modulator" : "Output");
+        ASSERT_TRUE(audio->get(rig.instance(), expected.index, expected.input, &info));
+        EXPECT_STREQ(info.name, expected.name);
         EXPECT_EQ(info.channel_count, 2u);
-        EXPECT_EQ(info.flags & CLAP_AUDIO_PORT_IS_MAIN, CLAP_AUDIO_PORT_IS_MAIN);
+        EXPECT_EQ(info.flags, expected.flags);
     }
     const auto* notes = rig.extension<clap_plugin_note_ports_t>(CLAP_EXT_NOTE_PORTS);
     ASSERT_NE(notes, nullptr);

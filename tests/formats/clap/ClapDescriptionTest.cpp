@@ -18,6 +18,7 @@
 #include "formats/clap/abi/State.h"
 #include "host/HostedPlugin.h"
 #include "tests/formats/clap/ClapRig.h"
+#include "tests/formats/clap/ExpectedAudioPorts.h"
 #include "tests/support/DisplayedValues.h"
 
 namespace {
@@ -79,19 +80,10 @@ TEST(ClapPorts, AStereoModulatorAndSideChainInAStereoOutAndOneNoteInput) {
     ASSERT_TRUE(rig.ready());
     const auto* audio = rig.extension<clap_plugin_audio_ports_t>(CLAP_EXT_AUDIO_PORTS);
     ASSERT_NE(audio, nullptr);
-    // Qtractor passes buffers to main ports only: the modulator stays the main input.
-    const struct {
-        bool input;
-        std::uint32_t index;
-        const char* name;
-        std::uint32_t flags;
-    } ports[] = {{true, 0, "Modulator", CLAP_AUDIO_PORT_IS_MAIN},
-                 {true, 1, "Sidechain", 0},
-                 {false, 0, "Output", CLAP_AUDIO_PORT_IS_MAIN}};
     EXPECT_EQ(audio->count(rig.instance(), true), 2u);
     EXPECT_EQ(audio->count(rig.instance(), false), 1u);
     std::set<clap_id> inputIds;
-    for (const auto& expected : ports) {
+    for (const ExpectedAudioPort& expected : kExpectedAudioPorts) {
         SCOPED_TRACE(expected.name);
         clap_audio_port_info_t info{};
         ASSERT_TRUE(audio->get(rig.instance(), expected.index, expected.input, &info));

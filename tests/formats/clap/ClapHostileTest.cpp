@@ -1,6 +1,7 @@
 // Hostile input from a host: events with keys, channels or times out of range or out of order,
 // velocities and values that are no number or infinite, unknown types and spaces, records too
-// short for their type, lists that claim more than they hold, missing or odd buffers. None of it
+// short for their type, lists that claim more than they hold, missing or odd buffers, a
+// side-chain port given broken buffers. None of it
 // crashes or hangs the plug-in, every sample it writes stays finite, and afterwards a chord still
 // sounds: nothing leaves the instance silent for good.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "engine/ParamDef.h"
 #include "formats/clap/abi/PresetLoad.h"
@@ -55,6 +57,22 @@ void noCallChange(clap_process_t&) {}
 
 clap_event_header_t header(std::uint32_t size, std::uint16_t type, std::uint16_t space = 0) {
     return {size, 0, space, type, 0};
+}
+
+// The call's inputs: the main one as it is, then a side-chain of `channels` channels on these
+// pointers, marked constant by `constants`. Static, as the call outlives the change.
+void withSideChain(clap_process_t& call, float** pointers, std::uint32_t channels,
+                   std::uint64_t constants = 0) {
+    static clap_audio_buffer_t inputs[2];
+    inputs[0] = *call.audio_inputs;
+    inputs[1] = {pointers, nullptr, channels, 0, constants};
+    call.audio_inputs = inputs;
+    call.audio_inputs_count = 2;
+}
+
+float* sideChainSamples() {
+    static std::vector<float> samples(kBlock, 0.25f);
+    return samples.data();
 }
 
 class HostileHost : public testing::TestWithParam<Hostility> {};
@@ -222,6 +240,31 @@ INSTANTIATE_TEST_SUITE_P(
                       call.audio_outputs = nullptr;
                       call.audio_outputs_count = 0;
                       call.frames_count = 1u << 20;
+                  }},
+        Hostility{"ASideChainWithoutPointers",
+                  [](InputEvents& e) { e.add(noteEvent(CLAP_EVENT_NOTE_ON, 0, 60, 1.0)); },
+                  [](clap_process_t& call) { withSideChain(call, nullptr, 2, ~0ull); }},
+        Hostility{"ASideChainOfNullChannelsMarkedConstant",
+                  [](InputEvents& e) { e.add(noteEvent(CLAP_EVENT_NOTE_ON, 0, 60, 1.0)); },
+                  [](clap_process_t& call) {
+                      static float* none[2] = {};
+                      withSideChain(call, none, 2, ~0ull);
+                  }},
+        // A pointer array of one entry, on the heap: a second channel's pointer is past it.
+        Hostility{"ASideChainOfOneChannel",
+                  [](InputEvents& e) { e.add(noteEvent(CLAP_EVENT_NOTE_ON, 0, 60, 1.0)); },
+                  [](clap_process_t& call) {
+                      static std::vector<float*> one(1);
+                      one[0] = sideChainSamples();
+                      withSideChain(call, one.data(), 1, ~0ull);
+                  }},
+        Hostility{"ASideChainBesideNoMainChannels",
+                  [](InputEvents& e) { e.add(noteEvent(CLAP_EVENT_NOTE_ON, 0, 60, 1.0)); },
+                  [](clap_process_t& call) {
+                      static float* two[2];
+                      two[0] = two[1] = sideChainSamples();
+                      withSideChain(call, two, 2);
+                      const_cast<clap_audio_buffer_t*>(call.audio_inputs)->data32 = nullptr;
                   }},
         Hostility{"NoFramesWithInputAsOutput",
                   [](InputEvents& e) {

@@ -1,7 +1,10 @@
 // The plug-in's process on the host's audio thread allocates nothing: not for notes or MIDI, not
 // where parameter values, program changes and transport events cut the block, not for the values
-// it tells the host (mapped controllers, program changes), nor for a flush.
+// it tells the host (mapped controllers, program changes), nor for a flush, nor for a side-chain
+// mixed with the main input.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/ParamDef.h"
 #include "tests/formats/clap/ClapScene.h"
@@ -20,6 +23,13 @@ TEST(ClapProcess, AllocatesNothing) {
     ASSERT_TRUE(rig.activate());
     InputEvents events;
     rig.process(kBlock, events);
+    // A voice on the side-chain every other block, beside the main input's.
+    std::vector<float> voice[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    for (std::size_t c = 0; c < 2; ++c)
+        std::copy_n(demo->voice.channels[c].begin(), kBlock, voice[c].begin());
+    std::copy_n(voice[0].begin(), kBlock, rig.input(0));
+    std::copy_n(voice[1].begin(), kBlock, rig.input(1));
+    float* const sideChain[2] = {voice[0].data(), voice[1].data()};
 
     const std::vector<RenderEvent>& notes = demo->plan.events;
     const std::int64_t blocks = demo->plan.contentFrames / kBlock + 1;  // every note of the demo
@@ -42,7 +52,10 @@ TEST(ClapProcess, AllocatesNothing) {
         const clap_event_transport_t transport =
             transportEvent(0, 97.0, static_cast<double>(start) / 44100.0 * 97.0 / 60.0);
         rig.outputEvents().clear();
-        rig.process(kBlock, events, &transport);
+        if (block % 2)
+            rig.process(kBlock, events, &transport, sideChain);
+        else
+            rig.process(kBlock, events, &transport);
         if (block % 7 == 0) {
             AudioThread audioThread;  // an active instance flushes on the audio thread
             rig.flush(events);

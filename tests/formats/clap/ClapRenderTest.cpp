@@ -4,12 +4,14 @@
 // between its calls at the same frames. Within 1e-6, sample for sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/ParamDef.h"
 #include "tests/formats/clap/ClapScene.h"
+#include "tests/formats/lv2/VoiceRouting.h"
 
 namespace {
 
@@ -68,6 +70,58 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"TransportEventsInsideTheBlocks", kWetTone, 97.0, 1024, 512, 512,
                    NoteDialect::Clap}),
     [](const testing::TestParamInfo<RenderCase>& scene) { return std::string(scene.param.name); });
+
+// The voice on the main input, on the side-chain port, on both or on neither: the engine hears
+// the two ports' sum, as the VST build fed that sum plays it.
+class SideChainVoice : public testing::TestWithParam<VoiceRouting> {};
+
+TEST_P(SideChainVoice, IsHeardMixedWithTheMainInput) {
+    const std::unique_ptr<RoutedDemo> demo = routedDemo(GetParam(), kAnalog);
+    ASSERT_TRUE(demo);
+    ASSERT_EQ(demo->vst.size(), 2u);
+    ClapPlay play;
+    play.feedsSideChain = true;
+    play.sideChainVoice = demo->sideChain();
+    const Channels clap = renderWithClap(*rigOn(kAnalog), demo->played,
+                                         static_cast<std::int64_t>(demo->vst[0].size()), play);
+    EXPECT_LE(largestDifference(clap, demo->vst), kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clap, SideChainVoice, testing::ValuesIn(kVoiceRoutings),
+                         [](const testing::TestParamInfo<VoiceRouting>& test) {
+                             return routingName(test.param);
+                         });
+
+// A host marks a channel constant when all its samples equal the first: one marked constant at
+// zero adds nothing and is not read. A host that marks the voice so, its first sample of each
+// block zero, is not heard; unmarked, the same voice is.
+TEST(ClapSideChain, AChannelMarkedConstantAtZeroIsNotRead) {
+    const std::unique_ptr<Scene> demo = demoScene();
+    ASSERT_TRUE(demo);
+    InputAudio voice = demo->voice;
+    constexpr std::size_t kBlock = 512;
+    for (auto& channel : voice.channels)
+        for (std::size_t i = 0; i < channel.size(); i += kBlock) channel[i] = 0.0f;
+    RenderPlan silent = demo->plan;
+    silent.input = nullptr;
+    for (const std::uint64_t constants : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(constants);
+        InputAudio heard = voice;
+        for (std::size_t c = 0; c < 2; ++c)
+            if ((constants >> c) & 1u)
+                std::fill(heard.channels[c].begin(), heard.channels[c].end(), 0.0f);
+        RenderPlan fed = demo->plan;
+        fed.input = &heard;
+        const Channels vst = renderWithVst(fed, kAnalog);
+        ClapPlay play;
+        play.feedsSideChain = true;
+        play.sideChainVoice = &voice;
+        play.sideChainConstants = constants;
+        const Channels clap = renderWithClap(*rigOn(kAnalog), silent,
+                                             static_cast<std::int64_t>(vst[0].size()), play);
+        EXPECT_LE(largestDifference(clap, vst), kTolerance);
+    }
+}
 
 TEST(ClapTime, WithoutTransportTheDelayKeepsItsOwnTempo) {
     const std::unique_ptr<Scene> demo = demoScene(97.0);

@@ -53,16 +53,34 @@ clap_process_status ClapRig::process(std::uint32_t frames, const InputEvents& ev
     return process(frames, in, out, events, transport);
 }
 
+clap_process_status ClapRig::process(std::uint32_t frames, const InputEvents& events,
+                                     const clap_event_transport_t* transport,
+                                     float* const sideChain[2], std::uint64_t constants) {
+    float* inputs[2] = {input(0), input(1)};
+    float* sides[2] = {sideChain[0], sideChain[1]};
+    float* outputs[2] = {output(0), output(1)};
+    clap_audio_buffer_t in[2] = {{inputs, nullptr, 2, 0, 0}, {sides, nullptr, 2, 0, constants}};
+    clap_audio_buffer_t out{outputs, nullptr, 2, 0, 0};
+    return processOn(frames, in, 2, out, events, transport);
+}
+
 clap_process_status ClapRig::process(std::uint32_t frames, clap_audio_buffer_t& in,
                                      clap_audio_buffer_t& out, const InputEvents& events,
                                      const clap_event_transport_t* transport) {
+    return processOn(frames, &in, 1, out, events, transport);
+}
+
+clap_process_status ClapRig::processOn(std::uint32_t frames, clap_audio_buffer_t* in,
+                                       std::uint32_t inputs, clap_audio_buffer_t& out,
+                                       const InputEvents& events,
+                                       const clap_event_transport_t* transport) {
     clap_process_t call{};
     call.steady_time = -1;
     call.frames_count = frames;
     call.transport = transport;
-    call.audio_inputs = &in;
+    call.audio_inputs = in;
     call.audio_outputs = &out;
-    call.audio_inputs_count = 1;
+    call.audio_inputs_count = inputs;
     call.audio_outputs_count = 1;
     call.in_events = events.list();
     call.out_events = pushed.list();

@@ -41,6 +41,11 @@ public:
     // outputEvents().
     clap_process_status process(std::uint32_t frames, const InputEvents& events,
                                 const clap_event_transport_t* transport = nullptr);
+    // The same with a second input, the side-chain, on these two channels, the channels whose
+    // bits are set marked constant.
+    clap_process_status process(std::uint32_t frames, const InputEvents& events,
+                                const clap_event_transport_t* transport, float* const sideChain[2],
+                                std::uint64_t constants = 0);
     // The same on audio buffers of the caller's, whose records the plug-in may write back into.
     clap_process_status process(std::uint32_t frames, clap_audio_buffer_t& in,
                                 clap_audio_buffer_t& out, const InputEvents& events,
@@ -60,6 +65,11 @@ public:
     bool loadState(const std::vector<std::uint8_t>& bytes, std::size_t piece = 1 << 20);
 
 private:
+    clap_process_status processOn(std::uint32_t frames, clap_audio_buffer_t* in,
+                                  std::uint32_t inputs, clap_audio_buffer_t& out,
+                                  const InputEvents& events,
+                                  const clap_event_transport_t* transport);
+
     std::unique_ptr<ClapHost> clapHost;
     const clap_plugin_t* plugin = nullptr;
     bool active = false;

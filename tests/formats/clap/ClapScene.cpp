@@ -8,6 +8,7 @@
 
 #include "formats/clap/abi/PresetLoad.h"
 #include "host/HostedPlugin.h"
+#include "tests/support/VoiceCopy.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ Channels renderWithClap(ClapRig& rig, const RenderPlan& plan, std::int64_t frame
                         const ClapPlay& play) {
     Channels out(2);
     InputEvents events;
+    std::vector<float> side[2] = {std::vector<float>(ClapRig::kMaxBlock),
+                                  std::vector<float>(ClapRig::kMaxBlock)};
+    float* sideChannels[2] = {side[0].data(), side[1].data()};
     std::size_t nextEvent = 0, nextChange = 0;
     for (std::int64_t done = 0; done < frames;) {
         const int n = static_cast<int>(std::min<std::int64_t>(play.block, frames - done));
@@ -102,7 +106,15 @@ Channels renderWithClap(ClapRig& rig, const RenderPlan& plan, std::int64_t frame
         const clap_event_transport_t transport = transportEvent(0, time.tempo, time.ppqPos);
         copyModulator(plan, done, n, rig.input(0), rig.input(1));
         rig.outputEvents().clear();
-        rig.process(static_cast<std::uint32_t>(n), events, play.transport ? &transport : nullptr);
+        if (play.feedsSideChain) {
+            copyVoice(play.sideChainVoice, done, n, side[0].data(), side[1].data());
+            rig.process(static_cast<std::uint32_t>(n), events,
+                        play.transport ? &transport : nullptr, sideChannels,
+                        play.sideChainConstants);
+        } else {
+            rig.process(static_cast<std::uint32_t>(n), events,
+                        play.transport ? &transport : nullptr);
+        }
         for (std::size_t c = 0; c < 2; ++c)
             out[c].insert(out[c].end(), rig.output(static_cast<int>(c)),
                           rig.output(static_cast<int>(c)) + n);

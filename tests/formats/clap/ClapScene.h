@@ -26,6 +26,10 @@ struct ClapPlay {
     int transportEvery = 0;  // and, for more than 0, transport events inside the blocks
     NoteDialect notes = NoteDialect::Clap;
     std::vector<Change> changes;  // in frame order
+    // Set: a second input port, the side-chain, carrying this voice (silence where null).
+    bool feedsSideChain = false;
+    const InputAudio* sideChainVoice = nullptr;
+    std::uint64_t sideChainConstants = 0;  // its channels marked constant
 };
 
 // The plan's first `frames` frames; the rig is activated, with the program already chosen.

@@ -1,11 +1,14 @@
 // Stretches reach the engine as VST blocks: the host's channels at the stretch's first frame,
 // its events before its audio, and no effProcessEvents when there are none and the engine holds
 // none of an earlier stretch; a channel the host does not give is silence in, however the engine
-// left it, and a discard out, in pieces no longer than the scratch.
+// left it, and a discard out, in pieces no longer than the scratch; a side-chain is added to the
+// main input.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "formats/common/FixedEventList.h"
@@ -22,6 +25,7 @@ struct StandInEngine {
         float* inputs[2] = {};
         float* outputs[2] = {};
         float inputSum = 0.0f;  // of both inputs, before the scribble
+        std::vector<float> heard[2];  // the inputs, before the scribble
     };
     AEffect effect{};
     std::vector<Call> calls;
@@ -37,6 +41,7 @@ struct StandInEngine {
             Call call{false, frames, {in[0], in[1]}, {out[0], out[1]}};
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < frames; ++i) call.inputSum += in[c][i];
+            for (int c = 0; c < 2; ++c) call.heard[c].assign(in[c], in[c] + frames);
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < frames; ++i) {
                     in[c][i] = 5.0f;
@@ -153,6 +158,85 @@ TEST(StretchRunner, HandsOverAnEmptyListOnlyWhileTheEngineHoldsEvents) {
         EXPECT_EQ(stand.calls[first].events, c.held);
         EXPECT_FALSE(stand.calls.back().events);
     }
+}
+
+// Each channel the sum of its main and side-chain channels, as given; a silent side-chain sample
+// leaves the main one to the bit, so a host's silent buffer changes nothing. Where only one of
+// the two is given, the engine reads the host's own; where neither, silence.
+TEST(StretchRunner, HearsTheSideChainBesideTheMainInput) {
+    using Four = std::array<float, 4>;
+    struct Case {
+        const char* name;
+        std::optional<Four> main[2], side[2];
+        Four heard[2];
+        const std::optional<Four>* own[2];  // the host's channel the engine reads, if one
+    };
+    const Four voice = {1.0f, -0.0f, 2.0f, 0.25f};
+    const Four other = {0.5f, 0.0f, -0.0f, -1.0f};
+    const Four silent = {0.0f, 0.0f, 0.0f, 0.0f};
+    Case cases[] = {
+        {"BothAndTheSideChainAlone", {voice, std::nullopt}, {other, voice},
+         {{1.5f, -0.0f, 2.0f, -0.75f}, voice}, {nullptr, nullptr}},
+        {"TheMainAloneAndNeither", {voice, std::nullopt}, {std::nullopt, std::nullopt},
+         {voice, silent}, {nullptr, nullptr}},
+        {"ASilentSideChain", {voice, voice}, {silent, silent}, {voice, voice}, {nullptr, nullptr}},
+    };
+    cases[0].own[1] = &cases[0].side[1];
+    cases[1].own[0] = &cases[1].main[0];
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInEngine stand;
+        const EngineInstance engine(&stand.effect, nullptr);
+        std::array<float, 4> outLeft{}, outRight{};
+        const float* inputs[2];
+        const float* sides[2];
+        for (int ch = 0; ch < 2; ++ch) {
+            inputs[ch] = c.main[ch] ? c.main[ch]->data() : nullptr;
+            sides[ch] = c.side[ch] ? c.side[ch]->data() : nullptr;
+        }
+        float* outputs[2] = {outLeft.data(), outRight.data()};
+        StretchRunner runner;
+        ASSERT_TRUE(runner.reserve(4));
+        runner.connect(inputs, outputs);
+        runner.connectSideChain(sides, 2);
+        runner.run(engine, nullptr, 0, 4);
+        ASSERT_EQ(stand.calls.size(), 1u);
+        for (int ch = 0; ch < 2; ++ch) {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(stand.calls[0].heard[ch][i]),
+                          std::bit_cast<std::uint32_t>(c.heard[ch][i]))
+                    << ch << " " << i;
+            if (c.own[ch]) EXPECT_EQ(stand.calls[0].inputs[ch], (*c.own[ch])->data());
+        }
+    }
+}
+
+// Mixed in scratch, a stretch runs in pieces no longer than it; the next block without a
+// side-chain reaches the engine whole, on the host's own channels.
+TEST(StretchRunner, MixesInPiecesAndForgetsTheSideChainWithTheBlock) {
+    StandInEngine stand;
+    const EngineInstance engine(&stand.effect, nullptr);
+    std::array<float, 40> host[4]{}, side[2]{};
+    const float* inputs[2] = {host[0].data(), host[1].data()};
+    float* outputs[2] = {host[2].data(), host[3].data()};
+    const float* sides[2] = {side[0].data(), side[1].data()};
+    side[0].fill(1.0f);
+    StretchRunner runner;
+    ASSERT_TRUE(runner.reserve(16));
+    EXPECT_TRUE(runner.connect(inputs, outputs));
+    runner.connectSideChain(sides, 2);
+    EXPECT_EQ(runner.pieceFrames(40), 16);
+    runner.run(engine, nullptr, 0, 16);
+    runner.run(engine, nullptr, 16, 32);
+    ASSERT_EQ(stand.calls.size(), 2u);
+    for (const StandInEngine::Call& piece : stand.calls) EXPECT_EQ(piece.inputSum, 16.0f);
+
+    EXPECT_TRUE(runner.connect(inputs, outputs));
+    EXPECT_EQ(runner.pieceFrames(40), 40);
+    runner.run(engine, nullptr, 0, 40);
+    ASSERT_EQ(stand.calls.size(), 3u);
+    EXPECT_EQ(stand.calls[2].inputs[0], host[0].data());
+    EXPECT_EQ(stand.calls[2].inputs[1], host[1].data());
 }
 
 TEST(StretchRunner, HasNoScratchUntilItIsMade) {

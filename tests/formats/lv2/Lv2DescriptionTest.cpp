@@ -1,6 +1,7 @@
 // What a host reads of the bundle through lilv: an instrument with the modulator's inputs, two
-// outputs, MIDI and time input, a side-chain after them all, one control per parameter of the kind its editor control is with
-// its positions named, a latency output, the window and the sixteen factory presets.
+// outputs, MIDI and time input, a side-chain after them all, one control per parameter of the
+// kind its editor control is with its positions named, a latency output, the window and the
+// sixteen factory presets.
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/midi/midi.h>
@@ -127,7 +128,8 @@ TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAnEventInputAndASid
 }
 
 TEST(Lv2Description, EveryParameterIsAControlFromZeroToOneAtTheFirstProgramsValue) {
-    std::vector<float> minimum(lv2port::kCount), maximum(lv2port::kCount), standard(lv2port::kCount);
+    std::vector<float> minimum(lv2port::kCount), maximum(lv2port::kCount),
+        standard(lv2port::kCount);
     lilv_plugin_get_port_ranges_float(bundlePlugin(), minimum.data(), maximum.data(),
                                       standard.data());
     std::set<std::string> symbols;

@@ -4,6 +4,7 @@
 
 #include "tests/formats/lv2/Lv2Rig.h"
 #include "tests/formats/lv2/Scene.h"
+#include "tests/formats/lv2/VoiceRouting.h"
 
 namespace {
 
@@ -45,6 +46,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RenderCase{"DemoAsTheRenderCommandPlaysIt", kAnalog, std::nullopt, 512, 512},
                     RenderCase{"TempoSyncedDelayInLongerBlocks", kWetTone, 97.0, 1024, 512}),
     [](const testing::TestParamInfo<RenderCase>& test) { return std::string(test.param.name); });
+
+// The voice on the main ports, on the side-chain's, on both or on neither: the engine hears the
+// two pairs' sum, as the VST build fed that sum plays it. Unconnected, the side-chain is not
+// read: the renders above leave it so.
+class SideChainVoice : public testing::TestWithParam<VoiceRouting> {};
+
+TEST_P(SideChainVoice, IsHeardMixedWithTheMainInput) {
+    const std::unique_ptr<RoutedDemo> demo = routedDemo(GetParam(), kAnalog);
+    ASSERT_TRUE(demo);
+    ASSERT_EQ(demo->vst.size(), 2u);
+    Lv2Rig rig;
+    ASSERT_TRUE(rig.ready());
+    ASSERT_TRUE(rig.loadPreset(kAnalog));
+    rig.connectSideChain(demo->sideChain());
+    rig.activate();
+    const auto frames = static_cast<std::int64_t>(demo->vst[0].size());
+    EXPECT_LE(largestDifference(rig.render(demo->played, frames, 512, 512), demo->vst), kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lv2, SideChainVoice, testing::ValuesIn(kVoiceRoutings),
+                         [](const testing::TestParamInfo<VoiceRouting>& test) {
+                             return routingName(test.param);
+                         });
 
 TEST(Lv2Time, WithoutPositionsTheDelayKeepsItsOwnTempo) {
     const std::unique_ptr<Scene> demo = demoScene(97.0);

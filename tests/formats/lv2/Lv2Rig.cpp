@@ -13,6 +13,7 @@
 
 #include "formats/lv2/Lv2Uris.h"
 #include "formats/lv2/PortLayout.h"
+#include "tests/support/VoiceCopy.h"
 
 namespace {
 
@@ -197,6 +198,14 @@ void Lv2Rig::runAtTempo(int frames, double bpm, bool asDouble,
     run(frames);
 }
 
+void Lv2Rig::connectSideChain(const InputAudio* voice) {
+    sideChainVoice = voice;
+    for (std::uint32_t c = 0; c < 2; ++c) {
+        sideChain[c].assign(kMaxBlock, 0.0f);
+        lilv_instance_connect_port(instance, lv2port::kSideChainLeft + c, sideChain[c].data());
+    }
+}
+
 Channels Lv2Rig::render(const RenderPlan& plan, std::int64_t frames, int blockSize,
                         int positionEvery) {
     Channels out(2);
@@ -211,6 +220,8 @@ Channels Lv2Rig::render(const RenderPlan& plan, std::int64_t frames, int blockSi
                 audio[c][static_cast<std::size_t>(f)] =
                     plan.input->channels[c][static_cast<std::size_t>(done + f)];
         }
+        if (!sideChain[0].empty())
+            copyVoice(sideChainVoice, done, n, sideChain[0].data(), sideChain[1].data());
         forgeBlock(plan, done, n, positionEvery, nextEvent);
         run(n);
         for (std::size_t c = 0; c < 2; ++c)
@@ -234,6 +245,10 @@ std::string Lv2Rig::stateText(const LilvState* state) {
     const std::string turtle = text ? text : "";
     lilv_free(text);
     return turtle;
+}
+
+LilvState* Lv2Rig::stateOf(const std::string& turtle) {
+    return lilv_state_new_from_string(bundleWorld(), urids.mapFeatureData(), turtle.c_str());
 }
 
 void Lv2Rig::restore(const LilvState* state, bool withPortValues) {

@@ -41,6 +41,11 @@ public:
     float* input(int channel) { return audio[channel].data(); }
     // The last run's output, left or right.
     const float* output(int channel) const { return audio[2 + channel].data(); }
+    // The side-chain's ports connected to buffers of the rig's, which render() fills from this
+    // voice (silence where null); unconnected until then.
+    void connectSideChain(const InputAudio* voice);
+    // The side-chain of the next run, left or right, once connected.
+    float* sideChainInput(int channel) { return sideChain[channel].data(); }
     // What the instance last wrote to its latency port; -1 before it first ran.
     float latency() const { return latencyPort; }
     void activate();
@@ -66,6 +71,8 @@ public:
     LilvState* save();
     // A state of this rig's instance as Turtle.
     std::string stateText(const LilvState* state);
+    // The state such Turtle describes; null when lilv reads none. Freed with lilv_state_free.
+    LilvState* stateOf(const std::string& turtle);
     // The state into the instance, with or without the port values it holds.
     void restore(const LilvState* state, bool withPortValues);
     // Factory program n as the host applies the preset; false when lilv finds none.
@@ -78,5 +85,7 @@ private:
     std::vector<float> controls = std::vector<float>(kParamCount);
     float latencyPort = -1.0f;
     std::vector<float> audio[4];  // modulator left and right, output left and right
+    std::vector<float> sideChain[2];
+    const InputAudio* sideChainVoice = nullptr;
     std::vector<std::uint64_t> eventBuffer = std::vector<std::uint64_t>(8192);
 };

@@ -1,6 +1,9 @@
 // The plug-in's run on the host's audio thread allocates nothing: not for MIDI, not where a
-// time:Position cuts the block, not for a control port that moves.
+// time:Position cuts the block, not for a control port that moves, nor for a side-chain mixed
+// with the main input.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/formats/lv2/Lv2Rig.h"
 #include "tests/formats/lv2/Scene.h"
@@ -18,6 +21,11 @@ TEST(Lv2Run, AllocatesNothing) {
     Lv2Rig rig;
     ASSERT_TRUE(rig.ready());
     ASSERT_TRUE(rig.loadPreset(1));
+    rig.connectSideChain(nullptr);
+    for (int c = 0; c < 2; ++c) {
+        std::copy_n(demo->voice.channels[c].begin(), kBlock, rig.input(c));
+        std::copy_n(demo->voice.channels[c].begin(), kBlock, rig.sideChainInput(c));
+    }
     rig.activate();
     std::size_t nextEvent = 0;
     rig.forgeBlock(demo->plan, 0, kBlock, kPositionEvery, nextEvent);  // maps the URIs

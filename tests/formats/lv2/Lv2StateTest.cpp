@@ -58,6 +58,27 @@ TEST(Lv2State, TheSavedStateCarriesTheProgramChunk) {
     EXPECT_NE(turtle.find("\"\"\"^^xsd:base64Binary"), std::string::npos) << turtle;
 }
 
+// Sessions and presets name the ports by symbol: a state saved before the side-chain came, with
+// only the ports there were then, sets the same ports as it always did.
+TEST(Lv2State, AStateSavedBeforeTheSideChainSetsItsPorts) {
+    const std::string saved =
+        "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+        "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+        "<urn:test:state>\n"
+        "    a pset:Preset ;\n"
+        "    lv2:appliesTo <urn:marlune:instrument> ;\n"
+        "    lv2:port [ lv2:symbol \"Cutoff\" ; pset:value 0.25 ] ,\n"
+        "        [ lv2:symbol \"Volume\" ; pset:value 0.75 ] .\n";
+    Lv2Rig rig;
+    ASSERT_TRUE(rig.ready());
+    LilvState* state = rig.stateOf(saved);
+    ASSERT_NE(state, nullptr);
+    rig.restore(state, true);
+    lilv_state_free(state);
+    EXPECT_EQ(rig.control(kCutoff), 0.25f);
+    EXPECT_EQ(rig.control(param::Volume), 0.75f);
+}
+
 TEST(Lv2Presets, EachPresetIsItsFactoryProgram) {
     std::string error;
     std::unique_ptr<HostedPlugin> vst = HostedPlugin::load(MARLUNE_PLUGIN_PATH, error);

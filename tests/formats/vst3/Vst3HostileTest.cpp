@@ -2,7 +2,7 @@
 // finite and within the soft clip's range, and once the host behaves again the instrument plays
 // again: events with keys, channels, offsets and velocities out of range, parameter values that
 // are no numbers or far out of range, queues out of order, lists that claim more than they hold,
-// blocks without samples or without buffers.
+// blocks without samples or without buffers, a side-chain bus switched on with broken buffers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,6 +37,27 @@ void everyValue(Vst3Rig& rig, ParamID id) {
     int32 offset = 0;
     for (const double value : {kNaN, kInfinity, -kInfinity, 1e300, -1e300, 2.0, -1.0})
         rig.changes().add(id, offset += 50, value);
+}
+
+void sideChainOn(Vst3Rig& rig) {
+    rig.component().activateBus(kAudio, kInput, 1, 1);
+}
+
+// The block's input buses: the main one as it is, then a side-chain of `channels` channels on
+// these pointers. Static, as the block's record outlives the adjustment.
+void withSideChain(ProcessData& data, int32 channels, float** pointers) {
+    static AudioBusBuffers busses[2];
+    busses[0] = *data.inputs;
+    busses[1] = AudioBusBuffers{};
+    busses[1].numChannels = channels;
+    busses[1].channelBuffers32 = pointers;
+    data.inputs = busses;
+    data.numInputs = 2;
+}
+
+float* sideChainSamples() {
+    static std::vector<float> samples(kBlock, 0.25f);
+    return samples.data();
 }
 
 const HostileCase kCases[] = {
@@ -143,6 +164,34 @@ const HostileCase kCases[] = {
          data.inputEvents = nullptr;
          data.inputParameterChanges = nullptr;
          data.outputParameterChanges = nullptr;
+     }},
+    {"ASideChainWithoutPointers", sideChainOn,
+     [](ProcessData& data) { withSideChain(data, 2, nullptr); }},
+    {"ASideChainOfNullChannels", sideChainOn,
+     [](ProcessData& data) {
+         static float* none[2] = {};
+         withSideChain(data, 2, none);
+     }},
+    // A pointer array of one entry, on the heap: a second channel's pointer is past it.
+    {"ASideChainOfOneChannel", sideChainOn,
+     [](ProcessData& data) {
+         static std::vector<float*> one(1);
+         one[0] = sideChainSamples();
+         withSideChain(data, 1, one.data());
+     }},
+    {"ASideChainClaimingChannelsItHasNot", sideChainOn,
+     [](ProcessData& data) {
+         static float* two[2];
+         two[0] = two[1] = sideChainSamples();
+         withSideChain(data, -3, two);
+         data.inputs[0].numChannels = 0;
+     }},
+    {"ASideChainBesideNoMainChannels", sideChainOn,
+     [](ProcessData& data) {
+         static float* two[2];
+         two[0] = two[1] = sideChainSamples();
+         withSideChain(data, 2, two);
+         data.inputs[0].channelBuffers32 = nullptr;
      }},
     {"DoubleSamples", [](Vst3Rig&) {},
      [](ProcessData& data) { data.symbolicSampleSize = kSample64; }, kInvalidArgument},

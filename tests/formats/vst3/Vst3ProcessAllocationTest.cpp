@@ -1,7 +1,10 @@
 // The processor's process call allocates nothing: not for notes, not for the mapped controllers,
 // not where parameter points cut the block, not for a program change and what it reports, not
-// for the time it reads.
+// for the time it reads, not for the side-chain mixed in, in blocks of its scratch's length or
+// longer.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "engine/ParamDef.h"
 #include "formats/vst3/interfaces/PlugView.h"
@@ -20,9 +23,22 @@ TEST(Vst3Process, AllocatesNothing) {
     Vst3Rig rig;
     ASSERT_TRUE(rig.ready());
     rig.run(kBlock);  // the first block, once
+    ASSERT_EQ(rig.component().activateBus(vst3::kAudio, vst3::kInput, 1, 1), vst3::kResultOk);
 
-    std::vector<float> modulator[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
+    std::vector<float> modulator[2] = {std::vector<float>(Vst3Rig::kMaxBlock),
+                                       std::vector<float>(Vst3Rig::kMaxBlock)};
     const float* channels[2] = {modulator[0].data(), modulator[1].data()};
+    // The voice on the side-chain too, every other block: the engine hears it twice as loud.
+    vst3::AudioBusBuffers busses[2] = {};
+    float* sideChain[2] = {modulator[0].data(), modulator[1].data()};
+    const std::function<void(vst3::ProcessData&)> withSideChain = [&](vst3::ProcessData& data) {
+        busses[0] = *data.inputs;
+        busses[1].numChannels = 2;
+        busses[1].channelBuffers32 = sideChain;
+        data.inputs = busses;
+        data.numInputs = 2;
+    };
+    const std::function<void(vst3::ProcessData&)> mainOnly;
     std::size_t nextEvent = 0;
     int allocations = 0;
     const std::int64_t blocks = plan.contentFrames / kBlock + 1;  // every note of the demo
@@ -46,9 +62,13 @@ TEST(Vst3Process, AllocatesNothing) {
         rig.context = playingAt(plan, start);
 
         allocationCounter::start();
-        rig.run(kBlock, channels);
+        rig.run(kBlock, channels, false, block % 2 ? withSideChain : mainOnly);
         allocations += allocationCounter::stop();
     }
+    // Longer than the scratch the side-chain is mixed in: run in pieces.
+    allocationCounter::start();
+    rig.run(Vst3Rig::kMaxBlock, channels, false, withSideChain);
+    allocations += allocationCounter::stop();
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(nextEvent, plan.events.size());
 

@@ -11,6 +11,7 @@
 
 #include "engine/ParamDef.h"
 #include "tests/formats/lv2/Scene.h"
+#include "tests/formats/lv2/VoiceRouting.h"
 #include "tests/formats/vst3/Vst3Rig.h"
 #include "tests/formats/vst3/VstReference.h"
 
@@ -77,6 +78,57 @@ INSTANTIATE_TEST_SUITE_P(Vst3, SameScene, testing::ValuesIn(kScenes),
                          [](const testing::TestParamInfo<RenderCase>& test) {
                              return std::string(test.param.name);
                          });
+
+// The voice on the main bus, on the side-chain bus switched on, on both or on neither: the engine
+// hears the two buses' sum, as the VST build fed that sum plays it.
+class SideChainVoice : public testing::TestWithParam<VoiceRouting> {};
+
+TEST_P(SideChainVoice, IsHeardMixedWithTheMainInput) {
+    const std::unique_ptr<Scene> demo = demoScene();
+    ASSERT_TRUE(demo);
+    const RoutedVoice routed = routeVoice(GetParam(), demo->voice);
+    const std::int64_t frames = demo->plan.contentFrames;
+    const RenderOptions options{512, true, false, playing(kAnalog)};
+    RenderPlan fed = demo->plan;
+    fed.input = &routed.heard;
+    const Channels vst = renderWithVstBuild(fed, frames, options);
+
+    Vst3Rig rig;
+    ASSERT_TRUE(rig.ready());
+    ASSERT_EQ(rig.component().activateBus(vst3::kAudio, vst3::kInput, 1, 1), vst3::kResultOk);
+    rig.feedsSideChain = true;
+    rig.sideChainVoice = routed.sideChain ? &*routed.sideChain : nullptr;
+    RenderPlan played = demo->plan;
+    played.input = routed.main ? &*routed.main : nullptr;
+    EXPECT_LE(largestDifference(rig.render(played, frames, options), vst), kTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vst3, SideChainVoice, testing::ValuesIn(kVoiceRoutings),
+                         [](const testing::TestParamInfo<VoiceRouting>& test) {
+                             return routingName(test.param);
+                         });
+
+// A side-chain bus the host never switched on is not heard, whatever it carries.
+TEST(Vst3SideChain, SwitchedOffIsNotHeard) {
+    const std::unique_ptr<Scene> demo = demoScene();
+    ASSERT_TRUE(demo);
+    const std::int64_t frames = demo->plan.contentFrames;
+    const RenderOptions options{512, true, false, playing(kAnalog)};
+    RenderPlan silent = demo->plan;
+    silent.input = nullptr;
+    const auto renderWithSideChain = [&](bool switchedOn) {
+        Vst3Rig rig;
+        EXPECT_TRUE(rig.ready());
+        if (switchedOn) rig.component().activateBus(vst3::kAudio, vst3::kInput, 1, 1);
+        rig.feedsSideChain = true;
+        rig.sideChainVoice = &demo->voice;
+        return rig.render(silent, frames, options);
+    };
+    EXPECT_LE(largestDifference(renderWithSideChain(false),
+                                renderWithVstBuild(silent, frames, options)),
+              kTolerance);
+    EXPECT_GT(largestDifference(renderWithSideChain(true), renderWithSideChain(false)), 0.01f);
+}
 
 TEST(Vst3Time, WithoutAContextTheDelayKeepsItsOwnTempo) {
     const std::unique_ptr<Scene> demo = demoScene(97.0);

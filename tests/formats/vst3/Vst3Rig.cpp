@@ -10,6 +10,7 @@
 #include "formats/vst3/ClassIds.h"
 #include "formats/vst3/interfaces/Messages.h"
 #include "tests/formats/vst3/MemoryStream.h"
+#include "tests/support/VoiceCopy.h"
 
 using namespace vst3;
 
@@ -38,6 +39,7 @@ void connect(FUnknown* a, FUnknown* b, bool join) {
 
 Vst3Rig::Vst3Rig(double sampleRate, const std::string& modulePath) {
     for (auto& buffer : buffers) buffer.assign(kMaxBlock, 0.0f);
+    for (auto& buffer : sideChain) buffer.assign(kMaxBlock, 0.0f);
     module = loadBuiltModule(modulePath);
     if (!module) return;
     componentObject = module->create<IComponent>(kProcessorUid);
@@ -188,7 +190,18 @@ Channels Vst3Rig::render(const RenderPlan& plan, std::int64_t frames,
         else
             context.reset();
         const float* channels[2] = {modulator[0].data(), modulator[1].data()};
-        run(n, channels, options.inPlace);
+        float* side[2] = {sideChain[0].data(), sideChain[1].data()};
+        copyVoice(sideChainVoice, done, n, side[0], side[1]);
+        AudioBusBuffers busses[2] = {};
+        const auto withSideChain = [&](ProcessData& data) {
+            busses[0] = *data.inputs;
+            busses[1].numChannels = 2;
+            busses[1].channelBuffers32 = side;
+            data.inputs = busses;
+            data.numInputs = 2;
+        };
+        run(n, channels, options.inPlace,
+            feedsSideChain ? std::function<void(ProcessData&)>(withSideChain) : nullptr);
         for (int c = 0; c < 2; ++c) {
             std::vector<float>& channel = out[static_cast<std::size_t>(c)];
             channel.insert(channel.end(), output(c), output(c) + n);

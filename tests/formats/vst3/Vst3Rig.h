@@ -67,6 +67,10 @@ public:
     // MIDI mapping, its tempo map as the process context, its input as the modulator, and the
     // options' changes as parameter changes at their frames.
     Channels render(const RenderPlan& plan, std::int64_t frames, const RenderOptions& options);
+    // Set: render() passes a second input bus, the side-chain, carrying this voice (silence
+    // where null).
+    bool feedsSideChain = false;
+    const InputAudio* sideChainVoice = nullptr;
     // Called by render() before each block with its first frame, once the plan's MIDI and the
     // options' changes are in: more for the block.
     std::function<void(std::int64_t start)> eachBlock;
@@ -86,6 +90,7 @@ private:
     ComPtr<vst3::IEditController> controller;
     ComPtr<vst3::IMidiMapping> mapping;
     std::vector<float> buffers[4];  // modulator left and right, output left and right
+    std::vector<float> sideChain[2];
 };
 
 // A render context of a playing transport at this frame of the plan's tempo map.

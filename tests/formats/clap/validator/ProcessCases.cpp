@@ -3,6 +3,7 @@
 // blocks marked constant. Every block is held to the validator's rules (CheckedBuffers).
 #include <cfloat>
 #include <cstring>
+#include <vector>
 
 #include "formats/clap/abi/AudioPorts.h"
 #include "tests/formats/clap/validator/CheckedBuffers.h"
@@ -49,10 +50,22 @@ struct Instance {
 
 const auto noNotes = [](BlockEvents&, std::uint32_t) {};
 
-bool audioPort(ClapRig& rig, bool isInput, clap_audio_port_info_t& info) {
+// Every audio port one way, the main one first: none when the plug-in lists none or fails one.
+std::vector<clap_audio_port_info_t> audioPorts(ClapRig& rig, bool isInput) {
     const auto* ports = rig.extension<clap_plugin_audio_ports_t>(CLAP_EXT_AUDIO_PORTS);
-    return ports && ports->count(rig.instance(), isInput) == 1 &&
-           ports->get(rig.instance(), 0, isInput, &info);
+    std::vector<clap_audio_port_info_t> infos(ports ? ports->count(rig.instance(), isInput) : 0);
+    for (std::uint32_t i = 0; i < infos.size(); ++i)
+        if (!ports->get(rig.instance(), i, isInput, &infos[i])) return {};
+    return infos;
+}
+
+// The ports of both ways, or none without an input and an output.
+std::vector<clap_audio_port_info_t> allAudioPorts(ClapRig& rig) {
+    std::vector<clap_audio_port_info_t> inputs = audioPorts(rig, true);
+    const std::vector<clap_audio_port_info_t> outputs = audioPorts(rig, false);
+    if (inputs.empty() || outputs.empty()) return {};
+    inputs.insert(inputs.end(), outputs.begin(), outputs.end());
+    return inputs;
 }
 
 CaseOutcome audioOutOfPlace() {
@@ -94,11 +107,13 @@ CaseOutcome audioInPlace() {
     // validator's own run is the out-of-place one. A host may still hand the same buffers over,
     // as VST hosts do: the render must not change.
     ClapRig rig;
-    clap_audio_port_info_t input{}, output{};
-    if (!rig.ready() || !audioPort(rig, true, input) || !audioPort(rig, false, output))
-        return CaseOutcome::failed("the audio ports are not one input and one output");
-    if (input.in_place_pair != CLAP_INVALID_ID || output.in_place_pair != CLAP_INVALID_ID)
-        return CaseOutcome::failed("a port names an in-place pair: the validator would share it");
+    const std::vector<clap_audio_port_info_t> ports =
+        rig.ready() ? allAudioPorts(rig) : std::vector<clap_audio_port_info_t>{};
+    if (ports.empty()) return CaseOutcome::failed("no audio input and output ports");
+    for (const clap_audio_port_info_t& port : ports)
+        if (port.in_place_pair != CLAP_INVALID_ID)
+            return CaseOutcome::failed(
+                "a port names an in-place pair: the validator would share it");
     if (auto outcome = audioOutOfPlace(); outcome.status != CaseOutcome::Status::Passed)
         return outcome;
     return outcomeOf(inPlaceAgainstSeparate());
@@ -106,11 +121,12 @@ CaseOutcome audioInPlace() {
 
 CaseOutcome audioDouble() {
     ClapRig rig;
-    clap_audio_port_info_t input{}, output{};
-    if (!rig.ready() || !audioPort(rig, true, input) || !audioPort(rig, false, output))
-        return CaseOutcome::failed("the audio ports are not one input and one output");
-    if ((input.flags | output.flags) & kSupports64Bits)
-        return CaseOutcome::failed("a port claims 64-bit samples, which no case here sends");
+    const std::vector<clap_audio_port_info_t> ports =
+        rig.ready() ? allAudioPorts(rig) : std::vector<clap_audio_port_info_t>{};
+    if (ports.empty()) return CaseOutcome::failed("no audio input and output ports");
+    for (const clap_audio_port_info_t& port : ports)
+        if (port.flags & kSupports64Bits)
+            return CaseOutcome::failed("a port claims 64-bit samples, which no case here sends");
     return CaseOutcome::skipped("no audio port takes 64-bit samples");
 }
 
