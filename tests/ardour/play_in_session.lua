@@ -10,6 +10,9 @@
 --                    MIDI out, strict I/O), the plug-in inserted in its processor box above the
 --                    fader: the recipe for the VST build, which the dialog does not offer
 --       instrument   a track as the dialog makes it with the plug-in chosen as its instrument
+--       sidechain    made as instrument, and the track keeps its MIDI input only: the plug-in
+--                    gets a side-chain input of two ports, which the voice feeds instead, so the
+--                    plug-in's main inputs carry nothing
 --     Either way the track's audio outputs must then reach the master bus, as Ardour connects them.
 --     With TWIN_KIND and TWIN_ID, a second MIDI track "Twin", made the direct way, hosts that
 --     plug-in, fed by the voice too; the master bus gets two more channels, 3 and 4, for it alone.
@@ -24,6 +27,7 @@
 --       param=INDEX:VALUE    set parameter INDEX to VALUE
 --       automate=INDEX:BEAT:VALUE  parameter INDEX keeps its value until one tick before BEAT
 --                            (counted from 0), reaches VALUE at BEAT and stays; played back
+--       unlink-sidechain     disconnect everything from the plug-in's side-chain input
 --     and after it:
 --       save                 save the session, with what the steps changed
 -- Each mode ends by printing "DONE <mode>", which the shell script checks for.
@@ -100,7 +104,62 @@ local function check_routing(track, first)
     first + 1, first + 2))
 end
 
-if mode == "create" then
+-- The plug-in's side-chain input: its two ports take VOICE's two outputs one to one (or, with
+-- VOICE nil, nothing at all), and feed only pins the plug-in marks as side-chain ones. Prints
+-- how many such pins they feed; the shell script judges that count.
+local function check_sidechain(insert, voice)
+  local ports = insert:sidechain_input()
+  if ports:n_ports():n_audio() ~= 2 then
+    fail("the side-chain input has " .. ports:n_ports():n_audio() .. " audio ports, expected 2")
+  end
+  for k = 0, 1 do
+    local port = ports:audio(k)
+    local wanted = voice and voice:output():audio(k):name()
+    if (wanted and not port:connected_to(wanted)) or (not wanted and port:connected()) then
+      fail(port:name() .. (wanted and " is not connected to " .. wanted or " is still connected"))
+    end
+  end
+  -- The track brings no audio, so buffers 0 and 1 of the insert are the side-chain's ports.
+  local plugin, map = insert:plugin(0), insert:input_map(0)
+  local fed, pins = {}, insert:natural_input_streams():n_audio()
+  for pin = 0, pins - 1 do
+    local buffer = map:get(audio(), pin)
+    if buffer ~= ARDOUR.ChanMapping.Invalid then
+      local port = plugin:describe_io_port(audio(), true, pin)
+      if not port.is_sidechain then
+        fail("side-chain port " .. buffer + 1 .. " feeds the plug-in's main input pin " .. pin + 1 .. " (" .. port.name .. ")")
+      end
+      fed[#fed + 1] = string.format("%d (%s) from port %d", pin + 1, port.name, buffer + 1)
+    end
+  end
+  print(string.format("side-chain: %s; of the plug-in's %d audio input pins %d side-chain ones are fed%s",
+    voice and "ports 1 and 2 from " .. voice:name() .. " outputs 1 and 2" or "ports unconnected",
+    pins, #fed, #fed > 0 and ": " .. table.concat(fed, ", ") or ""))
+end
+
+-- The voice's two outputs to the plug-in's side-chain input, as the Pin Connections window's
+-- "Sidechain" button makes it: a port for each side-chain pin of the plug-in, wired to it.
+local function feed_sidechain(track, voice)
+  local insert = plugin_insert(track)
+  track:add_sidechain(track:nth_plugin(0))
+  if not insert:has_sidechain() then
+    fail("cannot add a side-chain input to the plug-in on " .. track:name())
+  end
+  local ports = insert:sidechain_input()
+  -- A plug-in without side-chain pins gets one port, wired to nothing: give it the voice's second.
+  while ports:n_ports():n_audio() < 2 do
+    if ports:add_port("", nil, audio()) ~= 0 then fail("cannot add a port to the side-chain input") end
+  end
+  ports:disconnect_all(nil)
+  for k = 0, 1 do
+    if voice:output():audio(k):connect(ports:audio(k):name()) ~= 0 then
+      fail("cannot connect the audio track's output " .. k + 1 .. " to the side-chain input")
+    end
+  end
+  check_sidechain(insert, voice)
+end
+
+local function create()
   local dir, name = arg[2], arg[3]
   if not create_session(dir, name, 44100) then fail("cannot create a session in " .. dir) end
   if Session:nominal_sample_rate() ~= 44100 then fail("the session does not run at 44100 Hz") end
@@ -134,7 +193,7 @@ if mode == "create" then
     if synth:add_processor_by_index(new_plugin(kind, id), 0, nil, true) ~= 0 then
       fail("cannot insert the plug-in above the fader")
     end
-  elseif recipe == "instrument" then
+  elseif recipe == "instrument" or recipe == "sidechain" then
     local info = ARDOUR.LuaAPI.new_plugin_info(id, ARDOUR.PluginType[kind])
     if info:isnil() then fail("Ardour knows no " .. kind .. " plug-in " .. id) end
     -- What the dialog's instrument list holds; a Linux VST counts only with its synth flag set.
@@ -164,7 +223,11 @@ if mode == "create" then
       end
     end
   end
-  feed(synth)
+  if recipe == "sidechain" then
+    feed_sidechain(synth, voice)
+  else
+    feed(synth)
+  end
   check_routing(synth)
 
   local twin_kind, twin_id = arg[7], arg[8]
@@ -206,17 +269,17 @@ if mode == "create" then
   print(string.format("plug-in on %s: %d audio + %d MIDI inputs, %d audio outputs, %d parameters; track latency %d",
     synth:name(), streams:n_audio(), streams:n_midi(), insert:output_streams():n_audio(), controls,
     synth:signal_latency()))
-  if streams:n_audio() ~= 2 or streams:n_midi() ~= 1 then
-    fail("the plug-in is not fed two audio channels and MIDI")
+  local main_audio = recipe == "sidechain" and 0 or 2
+  if streams:n_audio() ~= main_audio or streams:n_midi() ~= 1 then
+    fail("the plug-in is not fed " .. main_audio .. " audio channels and MIDI from its track")
   end
   -- Every engine parameter, and nothing else (no program or MIDI controller stand-ins).
   if controls ~= 68 then fail("Ardour lists " .. controls .. " parameters of the plug-in, expected 68") end
 
   if Session:save_state("", false, false, false, false, false) ~= 0 then fail("cannot save the session") end
-  close_session()
-  print("DONE create")
+end
 
-elseif mode == "export" then
+local function export()
   local dir, name, folder, preset = arg[2], arg[3], arg[4], arg[5]
   if not load_session(dir, name) then fail("cannot load the session " .. dir .. "/" .. name) end
 
@@ -233,8 +296,9 @@ elseif mode == "export" then
     if not insert:active() then fail("the plug-in on " .. track:name() .. " is not active") end
     return insert
   end
-  hosted(synth)
+  local synth_insert = hosted(synth)
   check_routing(synth)
+  if synth_insert:has_sidechain() then check_sidechain(synth_insert, voice) end
   local twin = Session:route_by_name("Twin")
   if not twin:isnil() then
     hosted(twin)
@@ -301,6 +365,11 @@ elseif mode == "export" then
       print(string.format("automation: parameter %d %.9g until sample %d, %.9g from sample %d", index,
         held, Temporal.timepos_t.from_ticks(at - 1):samples(), value,
         Temporal.timepos_t.from_ticks(at):samples()))
+    elseif step == "unlink-sidechain" then
+      local insert = processor:to_plugininsert()
+      if not insert:has_sidechain() then fail("the plug-in on " .. owner .. " has no side-chain input") end
+      insert:sidechain_input():disconnect_all(nil)
+      check_sidechain(insert, nil)
     elseif step == "save" then
       save = true
     else
@@ -324,9 +393,16 @@ elseif mode == "export" then
   if save and Session:save_state("", false, false, false, false, false) ~= 0 then
     fail("cannot save the session")
   end
-  close_session()
-  print("DONE export")
+end
 
-else
+local modes = { create = create, export = export }
+if not modes[mode] then
   fail("usage: play_in_session.lua create DIR NAME [KIND ID [RECIPE [TWIN_KIND TWIN_ID]]] | export DIR NAME FOLDER PRESET_UUID [STEP...]")
 end
+modes[mode]()
+-- Lua must let go of every track and plug-in before the session goes: left to the interpreter's
+-- exit, their destructors run after the session's and write into its freed memory (the aborts
+-- and heap corruption seen while an export tore down).
+collectgarbage()
+close_session()
+print("DONE " .. mode)

@@ -6,7 +6,8 @@
 # bundle (a folder ending in .lv2), which Ardour then loads by its URI, or the VST3 bundle (a
 # folder ending in .vst3), which Ardour's VST3 scanner reads first. Options:
 #   --recipe R       builds the MIDI track as one of the README's recipes does (play_in_session.lua
-#                    lists them)
+#                    lists them); with "sidechain" the voice reaches only the plug-in's side-chain
+#                    pins, and a fourth export with that input disconnected must be 20 dB quieter
 #   --same-as OTHER  adds a track "Twin" hosting the build OTHER, with the voice and the chords
 #                    too, given by hand the latency that PLUGIN reports, on the master bus's
 #                    outputs 3 and 4; each export's two halves must then match within 1e-6
@@ -18,7 +19,7 @@
 # by how long Ardour idled before each.
 set -uo pipefail
 
-usage="usage: play_in_session.sh [--recipe direct|above-fader|instrument] [--same-as OTHER | --state] [--automation] PLUGIN.so|BUNDLE.lv2|BUNDLE.vst3 VOICE.wav CHORDS.mid"
+usage="usage: play_in_session.sh [--recipe direct|above-fader|instrument|sidechain] [--same-as OTHER | --state] [--automation] PLUGIN.so|BUNDLE.lv2|BUNDLE.vst3 VOICE.wav CHORDS.mid"
 recipe=direct
 twin=""
 check_same=""
@@ -143,7 +144,7 @@ run_lua() {
     [ "$status" -ne 0 ] && fail "ardour7-lua ($mode) $(explain_status "$status")"
     fail "ardour7-lua ($mode) stopped before the end of the script"
   fi
-  grep -v '^DONE ' "$log" | grep -E '^(recipe|routing|plug-in|regions|exporting|parameter|program|automation|twin)' |
+  grep -v '^DONE ' "$log" | grep -E '^(recipe|routing|side-chain|plug-in|regions|exporting|parameter|program|automation|twin)' |
     sed 's/^/   /'
 }
 
@@ -212,6 +213,7 @@ render() {
 render playing --voice "$voice" --chords "$chords_source"
 render without-chords --voice "$voice"
 render without-voice --chords "$chords_source"
+[ "$recipe" = sidechain ] && render sidechain-unlinked --voice "$voice" --chords "$chords_source" -- unlink-sidechain
 
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 problems=0
@@ -226,6 +228,14 @@ check "voice without chords: RMS ${rms[without-chords]} is 20 dB or more below t
   above "$tenth" "${rms[without-chords]}"
 check "chords without voice: RMS ${rms[without-voice]} is 20 dB or more below that" \
   above "$tenth" "${rms[without-voice]}"
+if [ "$recipe" = sidechain ]; then
+  # Both of the voice's channels go to the plug-in's two side-chain pins; with them unlinked the
+  # plug-in hears nothing, as without the voice.
+  pins="$(sed -n 's/^side-chain: .* \([0-9]*\) side-chain ones are fed.*/\1/p' "$scratch/create.log")"
+  check "the side-chain input feeds 2 side-chain pins of the plug-in (${pins:-none})" [ "${pins:-0}" -eq 2 ]
+  check "side-chain unlinked: RMS ${rms[sidechain-unlinked]} is 20 dB or more below that" \
+    above "$tenth" "${rms[sidechain-unlinked]}"
+fi
 
 # Each measure_exports.py value of an export, or of two halves of one, as measured[key].
 declare -A measured

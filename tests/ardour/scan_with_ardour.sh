@@ -55,7 +55,8 @@ expect n_inputs 2
 expect n_outputs 2
 if [ "$record" = VST3Info ]; then
   # The modulator is a main input: as a side-chain Ardour would not feed it like the VST's inputs.
-  # The side-chain bus beside it is Ardour's two auxiliary inputs.
+  # The stereo "Sidechain" bus beside it is Ardour's two auxiliary inputs (Ardour counts an
+  # auxiliary bus only in second place, where it is).
   expect vendor Tivrel
   expect category "Instrument|Synth"
   expect n_aux_inputs 2
