@@ -31,10 +31,11 @@ public:
     VoiceInput gain;
 
 private:
-    // The sub-block's ramp: each voice's step into delta, its target kept. Inline in both ways.
-    inline void aim(std::int32_t frames, float* delta);
-    // The gains the ramp reached, taken as the targets for the voices that sound.
-    inline void settle();
+    // The sub-block's ramp: each voice's step into delta, its target kept, and into reached the
+    // gain it ends at, to be taken once the ramp has read the gain it starts from. Inline in
+    // both ways.
+    inline void aim(std::int32_t frames, float* delta, float* reached);
+    inline void settle(const float* reached);
 
     // The owner's voice flags, found once: they stay where they are.
     const std::int32_t* active;
