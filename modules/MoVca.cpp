@@ -18,6 +18,7 @@ MoVca::MoVca(ModuleOwner* synth) {
     // Four voices at a time: an idle voice aims at 0 and does not move (below), an active one
     // steps (target - current) / frames.
     const Quad frameCount(static_cast<float>(frames)), still(0.0f);
+#pragma GCC unroll 2
     for (int h = 0; h < 2; ++h) {
         const Quad sounding = Quad::nonZero(active + 4 * h);
         const Quad target = select(sounding, Quad::load(gain.values().value + 4 * h), still);
