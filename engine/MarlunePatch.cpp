@@ -6,6 +6,8 @@
 void Marlune::runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
                        bool controlTick) {
     moduleRack->run(n, in0, in1, out0, out1, controlTick, [this](int frames, bool tick) {
+        // Straight through the three, no loop between them.
+#pragma GCC unroll 3
         for (auto& oscillator : oscillators) oscillator->process(frames, tick);
         envelope->process(frames, tick);
         amplifier->processMixed(frames, *mixer);
