@@ -8,13 +8,13 @@
 #include "modules/ModuleRack.h"
 
 MoEffect::MoEffect(ModuleOwner* engine, float* zeroed)
-    : owner(engine),
+    : wholeNotePlace(engine->samplesPerWholeNotePlace()),
       storage(zeroed),
       reverb(storage),
       delay(channelLines(0), channelLines(1)),
       chorus(channelLines(0) + TempoDelay::kLineSamples,
              channelLines(1) + TempoDelay::kLineSamples) {
-    owner->rack().addModule(this);
+    engine->rack().addModule(this);
     update();
 }
 
@@ -26,7 +26,7 @@ void MoEffect::paramChanged(std::int32_t, float) { update(); }
 
 void MoEffect::update() {
     reverb.update(sampleRate, reverbTime(), reverbLevel(), reverbStereo());
-    configureDelay(owner->getSamplesPerWholeNote());
+    configureDelay(*wholeNotePlace);
     chorus.configure(chorusLevel());
     reverb.configure(reverbTime());
 }
@@ -39,8 +39,7 @@ void MoEffect::configureDelay(std::int32_t wholeNote) {
 void MoEffect::process(std::int32_t frames, bool controlTick) {
     // The inputs are taken when they change (update); the tempo is the host's, any block.
     if (controlTick) chorus.setRate(chorusRate());
-    const std::int32_t wholeNote = owner->getSamplesPerWholeNote();
-    if (wholeNote != delayWholeNote) configureDelay(wholeNote);
+    if (*wholeNotePlace != delayWholeNote) configureDelay(*wholeNotePlace);
     // The frames apart into one run per channel, four at a time, and back together after.
     const float* const source = in.buffer().data;
     int f = 0;

@@ -52,7 +52,7 @@ private:
     // The delay line of a channel, followed by its chorus line.
     float* channelLines(int channel) const;
 
-    ModuleOwner* owner;
+    const std::int32_t* wholeNotePlace;  // the owner's samples per whole note, found once
     float* storage;
     CombReverb reverb;
     TempoDelay delay;

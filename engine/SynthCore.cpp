@@ -248,8 +248,9 @@ VstInt32 SynthCore::processEvents(VstEvents* events) {
     }
 }
 
-void SynthCore::runPatch(int n, const float* in0, const float* in1, float* out0, float* out1,
-                         bool controlTick) {
+// Out of line: inlined as a guess in the sub-block loop, it kept that loop's cursors in memory.
+[[gnu::noinline]] void SynthCore::runPatch(int n, const float* in0, const float* in1, float* out0,
+                                           float* out1, bool controlTick) {
     moduleRack->run(n, in0, in1, out0, out1, controlTick);
 }
 

@@ -102,6 +102,7 @@ public:
     const std::int32_t* activeGroups() const override { return voiceAllocator->groupActive; }
     float getBeatsPerTick() const override { return beatsPerTick.load(std::memory_order_relaxed); }
     std::int32_t getSamplesPerWholeNote() const override { return samplesPerWholeNote; }
+    const std::int32_t* samplesPerWholeNotePlace() const override { return &samplesPerWholeNote; }
     float getSongPosition() const override { return songPosition; }
     std::int32_t getSampleRateInt() const override { return sampleRateInt; }
     Random15& randomGenerator() override { return random; }

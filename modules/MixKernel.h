@@ -1,5 +1,5 @@
-// The mixer's and the amplifier's per-sample loops, written once for any lane type: the same
-// operations in the same order in every lane, so every build gives the same bits.
+// The mixer's and the amplifier's per-sample loops, apart and in one, written once for any lane
+// type: the same operations in the same order in every lane, so every build gives the same bits.
 #pragma once
 
 #include "modules/Buffers.h"
@@ -25,6 +25,25 @@ inline void rampVoices(const VoiceBuffer& in, const float* gain, const float* st
         V g = V::load(gain + lane);
         for (int f = 0; f < frames; ++f) {
             (V::load(in.frame(f) + lane) * g).store(out.frame(f) + lane);
+            g = g + increment;
+        }
+    }
+}
+
+// The two in one pass: the mix of each frame scaled by the ramp as rampVoices scales it, never
+// stored between them, so that the same operations in the same order give the same bits.
+template <class V>
+inline void mixRampVoices(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                          const float (&gains)[3], const float* gain, const float* step,
+                          VoiceBuffer& out, int frames) {
+    const V g1(gains[0]), g2(gains[1]), g3(gains[2]);
+    for (int lane = 0; lane < kVoices; lane += V::kLanes) {
+        const V increment = V::load(step + lane);
+        V g = V::load(gain + lane);
+        for (int f = 0; f < frames; ++f) {
+            const V mixed = V::load(a.frame(f) + lane) * g1 + V::load(b.frame(f) + lane) * g2 +
+                            V::load(c.frame(f) + lane) * g3;
+            (mixed * g).store(out.frame(f) + lane);
             g = g + increment;
         }
     }

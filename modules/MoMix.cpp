@@ -6,12 +6,6 @@
 #include "modules/Quad.h"
 #include "modules/VoiceKernels.h"
 
-namespace {
-// The first two oscillators are scaled by 0.4, the third is not: at equal levels it is 2.5 times
-// as loud as each of the others.
-constexpr float kOscillatorScale = 0.4f;
-}  // namespace
-
 MoMix::MoMix(ModuleOwner* synth) {
     for (BufferInput* input : {&in1, &in2, &in3}) input->bind(nullptr);
     for (ScalarInput* input : {&level1, &level2, &level3}) input->bind(nullptr);
@@ -20,11 +14,12 @@ MoMix::MoMix(ModuleOwner* synth) {
 }
 
 void MoMix::process(std::int32_t frames, bool) {
-    const float gains[3] = {level1() * kOscillatorScale, level2() * kOscillatorScale, level3()};
+    float gains[3];
+    this->gains(gains);
     const VoiceBuffer& a = in1.buffer();
     const VoiceBuffer& b = in2.buffer();
     const VoiceBuffer& c = in3.buffer();
-    if (groupActive[0] && groupActive[1])
+    if (allVoicesSound())
         return loops.mixAllVoices(a, b, c, gains, out, frames);
 
     // A half whose four voices are idle is silent.

@@ -18,6 +18,15 @@ public:
 
     void process(std::int32_t frames, bool controlTick) override;
 
+    // The three oscillators' gains as the mix applies them.
+    void gains(float (&into)[3]) const {
+        into[0] = level1() * kOscillatorScale;
+        into[1] = level2() * kOscillatorScale;
+        into[2] = level3();
+    }
+    // Every voice sounds: the mix of all eight may go straight into the amplifier's ramp.
+    bool allVoicesSound() const { return groupActive[0] && groupActive[1]; }
+
     VoiceBuffer out;
 
     BufferInput in1;
@@ -28,6 +37,10 @@ public:
     ScalarInput level3;
 
 private:
+    // The first two oscillators are scaled by 0.4, the third is not: at equal levels it is 2.5
+    // times as loud as each of the others.
+    static constexpr float kOscillatorScale = 0.4f;
+
     // The owner's flags of the two vector halves, found once: they stay where they are.
     const std::int32_t* groupActive;
     const VoiceLoops& loops = voiceLoops();  // asked once: the processor's widest

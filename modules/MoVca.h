@@ -9,6 +9,7 @@
 #include "modules/SignalInput.h"
 #include "modules/VoiceKernels.h"
 
+class MoMix;
 class ModuleOwner;
 
 class MoVca final : public Module {
@@ -17,6 +18,9 @@ public:
     ~MoVca() = default;
 
     void process(std::int32_t frames, bool controlTick) override;
+    // The mixer's process and this one's in one pass, the mix never stored, where the mixer's out
+    // is this one's input and every voice sounds; otherwise the one, then the other.
+    void processMixed(std::int32_t frames, MoMix& mixer);
 
     // The gain a voice reached at the end of the last sub-block, for tests.
     float voiceGain(int voice) const { return currentGain[voice]; }
@@ -27,6 +31,12 @@ public:
     VoiceInput gain;
 
 private:
+    // The sub-block's ramp: each voice's step into delta, its target kept, and into reached the
+    // gain it ends at, to be taken once the ramp has read the gain it starts from. Inline in
+    // both ways.
+    inline void aim(std::int32_t frames, float* delta, float* reached);
+    inline void settle(const float* reached);
+
     // The owner's voice flags, found once: they stay where they are.
     const std::int32_t* active;
     const VoiceLoops& loops = voiceLoops();  // asked once: the processor's widest

@@ -22,6 +22,9 @@ public:
     virtual float getBeatsPerTick() const = 0;
     // Samples per whole note at the current tempo and rate.
     virtual std::int32_t getSamplesPerWholeNote() const = 0;
+    // Where that figure is kept: in one place for the owner's life, so that a module may keep
+    // where it is and read it every sub-block without a call.
+    virtual const std::int32_t* samplesPerWholeNotePlace() const = 0;
     // The host's song position in quarter notes.
     virtual float getSongPosition() const = 0;
     virtual std::int32_t getSampleRateInt() const = 0;

@@ -24,6 +24,7 @@ void ModuleRack::broadcastParamChanged(std::int32_t index, float value) {
 
 void ModuleRack::run(int n, const float*& in0, const float*& in1, float*& out0, float*& out1,
                      bool controlTick) {
+    enableFlushToZero();
     run(n, in0, in1, out0, out1, controlTick, [this](int frames, bool tick) {
         for (int i = 0; i < count; ++i) modules[i]->process(frames, tick);
     });

@@ -32,10 +32,10 @@ public:
              bool controlTick);
     // The same with the modules run by runModules(n, controlTick), the cursors left where they
     // are: a patch that knows its modules calls each one directly, in the order they registered.
+    // Its process call has flushed denormals already (ScopedFloatControl).
     template <class RunModules>
     void run(int n, const float* in0, const float* in1, float* out0, float* out1,
              bool controlTick, RunModules&& runModules) {
-        enableFlushToZero();
         inputStage.run(n, in0, in1);
         runModules(n, controlTick);
         outputStage.run(n, out0, out1);

@@ -13,9 +13,10 @@ void mixAllVoicesSse2(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuf
 }
 
 constexpr VoiceLoops kSse2Loops{renderShapedVoices<Quad>, runLadderVoices<Quad>, mixAllVoicesSse2,
-                                rampVoices<Quad>};
+                                rampVoices<Quad>, mixRampVoices<Quad>};
 #if MARLUNE_AVX_KERNELS
-constexpr VoiceLoops kAvxLoops{renderShapedAvx, runLadderAvx, mixAllVoicesAvx, rampAllVoicesAvx};
+constexpr VoiceLoops kAvxLoops{renderShapedAvx, runLadderAvx, mixAllVoicesAvx, rampAllVoicesAvx,
+                               mixRampAllVoicesAvx};
 #endif
 
 }  // namespace
@@ -46,4 +47,10 @@ void mixAllVoices(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer&
 void rampAllVoices(const VoiceBuffer& in, const float* gain, const float* step, VoiceBuffer& out,
                    int frames, VectorWidth width) {
     voiceLoops(width).rampAllVoices(in, gain, step, out, frames);
+}
+
+void mixRampAllVoices(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                      const float (&gains)[3], const float* gain, const float* step,
+                      VoiceBuffer& out, int frames, VectorWidth width) {
+    voiceLoops(width).mixRampAllVoices(a, b, c, gains, gain, step, out, frames);
 }

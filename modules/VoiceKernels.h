@@ -20,8 +20,12 @@ void mixAllVoices(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer&
                   VectorWidth width = widestVectors());
 void rampAllVoices(const VoiceBuffer& in, const float* gain, const float* step, VoiceBuffer& out,
                    int frames, VectorWidth width = widestVectors());
+// The two in one pass, the mix never stored: the bits of mixAllVoices then rampAllVoices.
+void mixRampAllVoices(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                      const float (&gains)[3], const float* gain, const float* step,
+                      VoiceBuffer& out, int frames, VectorWidth width = widestVectors());
 
-// The four loops of one width, for modules that take them once and call them straight.
+// The five loops of one width, for modules that take them once and call them straight.
 struct VoiceLoops {
     void (*renderShaped)(OscillatorVoices& voices, const ShapeConstants& shape, float amplitude,
                          VoiceBuffer& out, int frames);
@@ -31,6 +35,9 @@ struct VoiceLoops {
                          const float (&gains)[3], VoiceBuffer& out, int frames);
     void (*rampAllVoices)(const VoiceBuffer& in, const float* gain, const float* step,
                           VoiceBuffer& out, int frames);
+    void (*mixRampAllVoices)(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                             const float (&gains)[3], const float* gain, const float* step,
+                             VoiceBuffer& out, int frames);
 };
 const VoiceLoops& voiceLoops(VectorWidth width = widestVectors());
 
@@ -43,3 +50,6 @@ void mixAllVoicesAvx(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuff
                      const float (&gains)[3], VoiceBuffer& out, int frames);
 void rampAllVoicesAvx(const VoiceBuffer& in, const float* gain, const float* step, VoiceBuffer& out,
                       int frames);
+void mixRampAllVoicesAvx(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                         const float (&gains)[3], const float* gain, const float* step,
+                         VoiceBuffer& out, int frames);

@@ -23,3 +23,9 @@ void rampAllVoicesAvx(const VoiceBuffer& in, const float* gain, const float* ste
                       int frames) {
     rampVoices<Oct>(in, gain, step, out, frames);
 }
+
+void mixRampAllVoicesAvx(const VoiceBuffer& a, const VoiceBuffer& b, const VoiceBuffer& c,
+                         const float (&gains)[3], const float* gain, const float* step,
+                         VoiceBuffer& out, int frames) {
+    mixRampVoices<Oct>(a, b, c, gains, gain, step, out, frames);
+}

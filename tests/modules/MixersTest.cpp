@@ -1,6 +1,9 @@
 // MoMix, MoVca and MoPolyMix1 against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "modules/MoMix.h"
 #include "modules/MoPolyMix1.h"
 #include "modules/MoVca.h"
@@ -150,6 +153,80 @@ TEST_F(Amplifier, AVoiceReleasedToZeroKeepsExactlyZero) {
     vca.process(88, false);
     for (int f = 0; f < 88; ++f)
         for (int v = 0; v < kVoices; ++v) EXPECT_EQ(vca.out.frame(f)[v], 0.0f);
+}
+
+// The amplifier taking the mixer into its pass sounds as the mixer, then the amplifier: with all
+// voices sounding (one pass), half of them, one, none (the two apart), over sub-blocks of
+// several lengths with the envelope moving; an amplifier not fed by the mixer amplifies its own
+// input after the mixer has run.
+struct MixedAmplifier : ::testing::Test {
+    TestOwner owner;
+    MoMix apartMix{&owner}, togetherMix{&owner};
+    MoVca apart{&owner}, together{&owner};
+    VoiceBuffer a, b, c;
+    Knob level1{0.8f}, level2{0.3f}, level3{0.6f};
+    VoiceValues gain;
+
+    MixedAmplifier() {
+        for (MoMix* mix : {&apartMix, &togetherMix}) {
+            mix->in1.bind(&a);
+            mix->in2.bind(&b);
+            mix->in3.bind(&c);
+            mix->level1.bind(&level1);
+            mix->level2.bind(&level2);
+            mix->level3.bind(&level3);
+        }
+        apart.in.bind(&apartMix.out);
+        together.in.bind(&togetherMix.out);
+        for (MoVca* vca : {&apart, &together}) vca->gain.bind(&gain);
+        for (int f = 0; f < kMaxFrames; ++f)
+            for (int v = 0; v < kVoices; ++v) {
+                a.frame(f)[v] = static_cast<float>((f * 7 + v * 13) % 17) / 8.0f - 1.0f;
+                b.frame(f)[v] = static_cast<float>((f * 5 + v * 3) % 11) / 5.0f - 1.0f;
+                c.frame(f)[v] = static_cast<float>((f * 3 + v * 7) % 13) / 6.0f - 1.0f;
+            }
+    }
+
+    void expectSame(int frames) {
+        for (int f = 0; f < frames; ++f)
+            for (int v = 0; v < kVoices; ++v)
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(together.out.frame(f)[v]),
+                          std::bit_cast<std::uint32_t>(apart.out.frame(f)[v]))
+                    << "frame " << f << " voice " << v;
+        for (int v = 0; v < kVoices; ++v) EXPECT_EQ(together.voiceGain(v), apart.voiceGain(v));
+    }
+};
+
+TEST_F(MixedAmplifier, SoundsAsTheMixerThenTheAmplifier) {
+    const std::initializer_list<int> sounding[] = {
+        {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3}, {5}, {}, {0, 1, 2, 3, 4, 5, 6, 7}};
+    int step = 0;
+    for (const auto& voices : sounding) {
+        owner.setActiveVoices(voices);
+        for (const int n : {16, 1, 88, 3, kMaxFrames}) {
+            for (int v = 0; v < kVoices; ++v)
+                gain[v] = static_cast<float>((step * 3 + v * 5) % 9) / 8.0f;
+            ++step;
+            apartMix.process(n, false);
+            apart.process(n, false);
+            together.processMixed(n, togetherMix);
+            expectSame(n);
+        }
+    }
+}
+
+TEST_F(MixedAmplifier, AnAmplifierFedElsewhereAmplifiesItsOwnInput) {
+    owner.setAllVoicesActive();
+    for (int v = 0; v < kVoices; ++v) gain[v] = 0.5f;
+    apart.in.bind(&a);
+    together.in.bind(&a);
+    apart.process(16, false);
+    together.processMixed(16, togetherMix);
+    expectSame(16);
+    apartMix.process(16, false);
+    for (int f = 0; f < 16; ++f)
+        for (int v = 0; v < kVoices; ++v)
+            ASSERT_EQ(togetherMix.out.frame(f)[v], apartMix.out.frame(f)[v]);
 }
 
 struct VoiceSum : ::testing::Test {

@@ -99,4 +99,31 @@ TEST_F(VoiceKernels, MixerAndAmplifierAreTheSameOnBothWidths) {
     EXPECT_TRUE(sameBits(narrowRamp.data, wideRamp.data, 251 * kVoices));
 }
 
+// The mix fed straight into the ramp gives the bits of the mix stored and then ramped, on both
+// widths: levels at 0 and 1, a ramp that stands, one that falls to 0, one that rises to 1, one
+// below 0, over one frame, an odd count and the most a sub-block holds.
+TEST_F(VoiceKernels, MixerIntoAmplifierIsTheMixerThenTheAmplifier) {
+    VoiceBuffer a, b, c;
+    for (VoiceBuffer* buffer : {&a, &b, &c})
+        for (float& x : buffer->data) x = uniform(-1.0f, 1.0f);
+    const float levels[][3] = {{0.4f, 0.4f, 1.0f}, {0.0f, 0.0f, 0.0f}, {0.12f, 0.4f, 0.0f},
+                               {0.4f * 0.77f, 0.0f, 0.3f}};
+    alignas(16) const float gain[kVoices] = {0.0f, 1.0f, 0.5f, 0.25f, 1.0f, 0.0f, 0.9f, -0.5f};
+    for (const int frames : {1, 3, 16, 17, 88, kMaxFrames}) {
+        alignas(16) float step[kVoices] = {};
+        const float ends[kVoices] = {0.0f, 1.0f, 0.0f, 1.0f, 0.3f, 0.0f, 0.9f, 0.5f};
+        for (int i = 0; i < kVoices; ++i) step[i] = (ends[i] - gain[i]) / static_cast<float>(frames);
+        for (const auto& gains : levels) {
+            for (const VectorWidth width : {VectorWidth::Sse2, VectorWidth::Avx}) {
+                VoiceBuffer mixed, apart, together;
+                mixAllVoices(a, b, c, gains, mixed, frames, width);
+                rampAllVoices(mixed, gain, step, apart, frames, width);
+                mixRampAllVoices(a, b, c, gains, gain, step, together, frames, width);
+                EXPECT_TRUE(sameBits(apart.data, together.data, frames * kVoices))
+                    << frames << " frames, width " << static_cast<int>(width);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ public:
     const std::int32_t* activeGroups() const override { return groups; }
     float getBeatsPerTick() const override { return beatsPerTick; }
     std::int32_t getSamplesPerWholeNote() const override { return samplesPerWholeNote; }
+    const std::int32_t* samplesPerWholeNotePlace() const override { return &samplesPerWholeNote; }
     float getSongPosition() const override { return songPosition; }
     std::int32_t getSampleRateInt() const override { return sampleRate; }
     Random15& randomGenerator() override { return random; }
