@@ -5,7 +5,6 @@
 
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,21 +17,25 @@ std::int32_t countOn(std::int32_t count, std::int32_t frames) {
     return count >= kMost - frames ? kMost : count + frames;
 }
 
-// The largest magnitude of both channels, four frames at a time and the rest one by one: the
-// engine runs this on every block, so it costs a few instructions a frame.
-float peakOf(const float* left, const float* right, std::int32_t frames) {
+// Whether either channel reaches the threshold anywhere in the block, eight frames at a time and
+// the rest one by one. The engine asks on every block: a voice answers within its first frames,
+// and silence costs about two instructions a frame.
+bool reaches(const float* left, const float* right, std::int32_t frames) {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    __m128 peaks = _mm_setzero_ps();
+    const __m128 threshold = _mm_set1_ps(VoiceLamp::kThreshold);
     std::int32_t i = 0;
-    for (; i + 4 <= frames; i += 4) {
-        peaks = _mm_max_ps(peaks, _mm_and_ps(_mm_loadu_ps(left + i), magnitude));
-        peaks = _mm_max_ps(peaks, _mm_and_ps(_mm_loadu_ps(right + i), magnitude));
+    for (; i + 8 <= frames; i += 8) {
+        const __m128 first = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(left + i), magnitude),
+                                        _mm_and_ps(_mm_loadu_ps(right + i), magnitude));
+        const __m128 second = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(left + i + 4), magnitude),
+                                         _mm_and_ps(_mm_loadu_ps(right + i + 4), magnitude));
+        if (_mm_movemask_ps(_mm_cmpge_ps(_mm_max_ps(first, second), threshold)) != 0) return true;
     }
-    peaks = _mm_max_ps(peaks, _mm_movehl_ps(peaks, peaks));
-    peaks = _mm_max_ss(peaks, _mm_shuffle_ps(peaks, peaks, 1));
-    float peak = _mm_cvtss_f32(peaks);
-    for (; i < frames; ++i) peak = std::max(peak, std::max(std::fabs(left[i]), std::fabs(right[i])));
-    return peak;
+    for (; i < frames; ++i)
+        if (std::fabs(left[i]) >= VoiceLamp::kThreshold ||
+            std::fabs(right[i]) >= VoiceLamp::kThreshold)
+            return true;
+    return false;
 }
 
 // Whether a key or the pedal holds any voice's note: its gate carries the velocity then.
@@ -49,9 +52,12 @@ bool anyGateOpen(const VoiceValues& gates) {
 void VoiceLamp::listen(const float* left, const float* right, std::int32_t frames,
                        const VoiceValues& gates, std::int32_t sampleRate) {
     if (frames <= 0) return;
-    const std::int32_t hold = sampleRate * kHoldTenths / 10;
-    const std::int32_t warning = sampleRate * kWarningTenths / 10;
-    if (peakOf(left, right, frames) >= kThreshold) {
+    if (sampleRate != rate) {
+        rate = sampleRate;
+        hold = sampleRate * kHoldTenths / 10;
+        warning = sampleRate * kWarningTenths / 10;
+    }
+    if (reaches(left, right, frames)) {
         sinceVoice = 0;
         heldWithoutVoice = 0;
     } else {

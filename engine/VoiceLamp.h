@@ -36,5 +36,7 @@ private:
     // and frames of notes held since then.
     std::int32_t sinceVoice = std::numeric_limits<std::int32_t>::max();
     std::int32_t heldWithoutVoice = 0;
+    // The hold and the second in frames, worked out again only when the rate changes.
+    std::int32_t rate = 0, hold = 0, warning = 0;
     std::atomic<std::int32_t> shown{kIdle};
 };
