@@ -15,6 +15,8 @@ namespace voice_lamp {
 
 constexpr int kCentreX = 483, kCentreY = 236;
 constexpr std::uint32_t kDark = 0x4E3A22, kLit = 0xFFBA50, kWarning = 0xFF7058;
+// By the lamp's state: dark, lit, the warning.
+constexpr std::uint32_t kColours[] = {kDark, kLit, kWarning};
 
 // The centre of a 720-pixel-wide picture of 0x??RRGGBB; 0 when it is none.
 inline std::uint32_t centre(const std::vector<std::uint32_t>& pixels) {
