@@ -4,20 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iomanip>
+#include <functional>
 
 #include "tests/formats/clap/ClapEditorWindow.h"
-#include "tests/support/VoiceLampCourse.h"
 #include "tests/support/VoiceLampFeed.h"
 
 namespace {
 
 TEST_F(ClapEditorWindow, TheVoiceLampFollowsWhatTheInstanceHears) {
     const auto shown = [this] { return voice_lamp::centre(window->pixels()); };
-    const auto showing = [&](int block, std::uint32_t meant) {
-        EXPECT_TRUE(idleUntil([&] { return shown() == meant; }))
-            << block << ": 0x" << std::hex << shown() << " shown, 0x" << meant << " meant";
-    };
+    const auto idle = [this](const std::function<bool()>& done) { return idleUntil(done); };
     ASSERT_TRUE(rig.activate());
     InputEvents events;
     std::size_t change = 0;
@@ -32,12 +28,14 @@ TEST_F(ClapEditorWindow, TheVoiceLampFollowsWhatTheInstanceHears) {
             std::fill_n(rig.input(c), voice_lamp::kBlockFrames,
                         voiced ? voice_lamp::kVoiceLevel : 0.0f);
         rig.process(voice_lamp::kBlockFrames, events);
-        if (change < voice_lamp::kChanges.size() && voice_lamp::kChanges[change].first == block)
-            showing(block, voice_lamp::kColours[voice_lamp::kChanges[change++].second]);
+        if (change < voice_lamp::kChanges.size() && voice_lamp::kChanges[change].first == block) {
+            EXPECT_TRUE(voice_lamp::showsState(voice_lamp::kChanges[change++].second, shown, idle))
+                << block;
+        }
     }
     EXPECT_EQ(change, voice_lamp::kChanges.size());
     rig.deactivate();
-    showing(voice_lamp::kBlocks, voice_lamp::kDark);
+    EXPECT_TRUE(voice_lamp::showsState(0, shown, idle)) << "deactivated";
 }
 
 }  // namespace

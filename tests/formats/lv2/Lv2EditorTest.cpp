@@ -20,7 +20,6 @@
 #include "tests/formats/lv2/Lv2Rig.h"
 #include "tests/formats/lv2/UiModule.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/VoiceLampCourse.h"
 #include "tests/support/VoiceLampFeed.h"
 #include "tests/xwindow/Xdotool.h"
 
@@ -153,22 +152,18 @@ TEST_F(Lv2EditorLamp, TheLampShowsWhatTheInstancesPortSays) {
     ASSERT_TRUE(rig.ready());
     rig.activate();
     const auto shown = [this] { return voice_lamp::centre(window->pixels()); };
-    std::vector<std::uint32_t> colours;
+    const auto idle = [this](const std::function<bool()>& done) { return idleUntil(done); };
+    std::vector<int> states;
     float last = -1.0f;
     for (int block = 0; block < voice_lamp::kBlocks; ++block) {
         rig.runVoiceLampBlock(block);
         if (rig.voiceLamp() == last) continue;
         last = rig.voiceLamp();
         sendPortEvent(lv2port::kVoiceLamp, last);
-        const std::uint32_t meant = voice_lamp::kColours[static_cast<std::size_t>(last)];
-        EXPECT_TRUE(idleUntil([&] { return shown() == meant; }))
-            << block << ": 0x" << std::hex << shown() << " shown, 0x" << meant << " meant";
-        colours.push_back(meant);
+        states.push_back(static_cast<int>(last));
+        EXPECT_TRUE(voice_lamp::showsState(states.back(), shown, idle)) << block;
     }
-    std::vector<std::uint32_t> expected;
-    for (const auto& [block, state] : voice_lamp::kChanges)
-        expected.push_back(voice_lamp::kColours[state]);
-    EXPECT_EQ(colours, expected);
+    EXPECT_EQ(states, voice_lamp::courseStates());
 }
 
 TEST_F(Lv2Editor, ShowsTheEditorInTheHostsWindow) {

@@ -21,7 +21,6 @@
 #include "tests/formats/vst3/HostFrame.h"
 #include "tests/formats/vst3/Vst3Rig.h"
 #include "tests/support/ScratchFolder.h"
-#include "tests/support/VoiceLampCourse.h"
 #include "tests/support/VoiceLampFeed.h"
 #include "tests/xwindow/Xdotool.h"
 
@@ -176,22 +175,18 @@ protected:
 // parameters; the window's lamp, on an engine that never plays, shows it.
 TEST_F(Vst3EditorLamp, TheLampShowsWhatTheProcessorReports) {
     const auto shown = [this] { return voice_lamp::centre(window->pixels()); };
-    std::vector<std::uint32_t> colours;
+    const auto idle = [this](const std::function<bool()>& done) { return idleUntil(done); };
+    std::vector<int> states;
     for (int block = 0; block < voice_lamp::kBlocks; ++block) {
         ASSERT_EQ(rig.runVoiceLampBlock(block), kResultOk);
         const PointQueue* reported = rig.outputChanges().queueOf(kVoiceParam);
         if (!reported || reported->all().empty()) continue;
-        rig.edit().setParamNormalized(kVoiceParam, reported->all().back().second);
-        const std::uint32_t meant = voice_lamp::kColours[static_cast<std::size_t>(
-            reported->all().back().second * 2 + 0.5)];
-        EXPECT_TRUE(idleUntil([&] { return shown() == meant; }))
-            << block << ": 0x" << std::hex << shown() << " shown, 0x" << meant << " meant";
-        colours.push_back(meant);
+        const ParamValue value = reported->all().back().second;
+        rig.edit().setParamNormalized(kVoiceParam, value);
+        states.push_back(static_cast<int>(value * 2 + 0.5));  // Off, Voice, No voice: 0, 1/2, 1
+        EXPECT_TRUE(voice_lamp::showsState(states.back(), shown, idle)) << block;
     }
-    std::vector<std::uint32_t> expected;
-    for (const auto& [block, state] : voice_lamp::kChanges)
-        expected.push_back(voice_lamp::kColours[state]);
-    EXPECT_EQ(colours, expected);
+    EXPECT_EQ(states, voice_lamp::courseStates());
 }
 
 // One row with the run loop's timer and its watch on the display connection, one with the watch
