@@ -11,6 +11,7 @@
 #include "modules/NumericHelpers.h"
 #include "platform/os/MessageBox.h"
 #include "platform/vst/VoiceLampChoice.h"
+#include "platform/vst/VoiceLampState.h"
 
 namespace {
 
@@ -310,6 +311,12 @@ VstIntPtr SynthCore::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, 
         return guiEditor->snapshot(*static_cast<EditorSnapshot*>(ptr)) ? 1 : 0;
     if (index == kVoiceLampChoiceCode && guiEditor) {
         guiEditor->chooseVoiceLamp(value != 0);
+        return 1;
+    }
+    if (index == kVoiceLampReadCode) return voiceLamp.state();
+    if (index == kVoiceLampShowCode) {
+        const bool state = value >= 0 && value < kVoiceLampStates;
+        voiceLamp.show(state ? static_cast<VoiceLamp::State>(value) : VoiceLamp::kIdle);
         return 1;
     }
     return 0;

@@ -28,6 +28,9 @@ public:
                 const VoiceValues& gates, std::int32_t sampleRate);
     // Any thread: the host stopped processing, so nothing arrives; the next block measures anew.
     void darken() { shown.store(kIdle, std::memory_order_relaxed); }
+    // Any thread: the state an instance that plays measured, for a window whose own engine never
+    // plays (the next block this one measures replaces it).
+    void show(State state) { shown.store(state, std::memory_order_relaxed); }
 
     State state() const { return static_cast<State>(shown.load(std::memory_order_relaxed)); }
 

@@ -150,7 +150,20 @@ std::string pluginText(const InstrumentDescription& instrument) {
     writeSideChainPort(out, lv2port::kSideChainLeft, "sidechain_left", "Side-chain left");
     out << "    ] , [\n";
     writeSideChainPort(out, lv2port::kSideChainRight, "sidechain_right", "Side-chain right");
-    out << "    ] .\n";
+    out << "    ] , [\n"
+        // For the window's lamp: the state as a number, named for hosts that show outputs.
+        << "        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << lv2port::kVoiceLamp << " ;\n"
+        << "        lv2:symbol \"voice_lamp\" ;\n"
+        << "        lv2:name \"Voice\" ;\n"
+        << "        lv2:default 0 ;\n"
+        << "        lv2:minimum 0 ;\n"
+        << "        lv2:maximum 2 ;\n"
+        << "        lv2:portProperty lv2:integer , lv2:enumeration ;\n"
+        << "        lv2:scalePoint [ rdfs:label \"Off\" ; rdf:value 0 ] ,\n"
+        << "            [ rdfs:label \"Voice\" ; rdf:value 1 ] ,\n"
+        << "            [ rdfs:label \"No voice\" ; rdf:value 2 ]\n"
+        << "    ] .\n";
     return out.str();
 }
 
@@ -160,7 +173,12 @@ std::string editorText() {
         << "    a ui:X11UI ;\n"
         << "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n"
         << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
-        << "    lv2:extensionData ui:idleInterface .\n";
+        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    ui:portNotification [\n"
+        << "        ui:plugin " << uri(lv2uri::kPlugin) << " ;\n"
+        << "        lv2:symbol \"voice_lamp\" ;\n"
+        << "        ui:protocol ui:floatProtocol\n"
+        << "    ] .\n";
     return out.str();
 }
 
@@ -217,7 +235,7 @@ bool writeBundle(const std::filesystem::path& folder, const BundleFiles& binarie
                  const InstrumentDescription& instrument, std::string& error) {
     std::set<std::string> symbols{"modulator_left", "modulator_right", "output_left",
                                   "output_right", "events", "latency",
-                                  "sidechain_left", "sidechain_right"};
+                                  "sidechain_left", "sidechain_right", "voice_lamp"};
     for (const ParameterPort& port : instrument.ports) {
         if (!symbols.insert(port.symbol).second) {
             error = "two ports would have the symbol " + port.symbol;

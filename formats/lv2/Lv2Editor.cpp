@@ -5,6 +5,7 @@
 #include "formats/common/EditorWindow.h"
 #include "formats/lv2/FeatureData.h"
 #include "formats/lv2/PortLayout.h"
+#include "platform/vst/VoiceLampState.h"
 
 std::unique_ptr<Lv2Editor> Lv2Editor::create(LV2UI_Write_Function write,
                                              LV2UI_Controller controller, LV2UI_Widget* widget,
@@ -42,8 +43,15 @@ unsigned long Lv2Editor::editorWindow() const {
 
 void Lv2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                           const void* buffer) {
-    if (format != 0 || size != sizeof(float) || !buffer || !lv2port::isParameter(port)) return;
-    engine->setParameter(static_cast<VstInt32>(port), *static_cast<const float*>(buffer));
+    if (format != 0 || size != sizeof(float) || !buffer) return;
+    const float value = *static_cast<const float*>(buffer);
+    if (lv2port::isParameter(port)) engine->setParameter(static_cast<VstInt32>(port), value);
+    // The instance's lamp, shown by the window's engine, which never plays; no state: dark.
+    if (port == lv2port::kVoiceLamp) {
+        const bool state = value > -0.5f && value < kVoiceLampStates - 0.5f;
+        engine->dispatch(effVendorSpecific, kVoiceLampShowCode,
+                         state ? static_cast<VstIntPtr>(value + 0.5f) : 0);
+    }
 }
 
 int Lv2Editor::idle() {

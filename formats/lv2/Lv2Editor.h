@@ -1,6 +1,6 @@
 // The instrument's window for an LV2 host: an engine instance of its own that is never run, only
 // there to hold the editor inside the host's parent window. Port events from the host move its
-// controls; the user's edits go back to the host as touches and port writes.
+// controls and light its voice lamp as the instance's lamp port says; the user's edits go back to the host as touches and port writes.
 #pragma once
 
 #include <lv2/core/lv2.h>

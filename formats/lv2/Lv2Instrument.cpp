@@ -13,6 +13,7 @@
 
 #include "formats/lv2/FeatureData.h"
 #include "formats/lv2/Lv2Uris.h"
+#include "platform/vst/VoiceLampState.h"
 
 std::unique_ptr<Lv2Instrument> Lv2Instrument::create(double sampleRate,
                                                      const LV2_Feature* const* features) {
@@ -61,6 +62,7 @@ void Lv2Instrument::connect(std::uint32_t port, void* data) {
     case lv2port::kOutputRight: output[1] = static_cast<float*>(data); break;
     case lv2port::kEvents: eventPort = static_cast<const LV2_Atom_Sequence*>(data); break;
     case lv2port::kLatency: latency = static_cast<float*>(data); break;
+    case lv2port::kVoiceLamp: voiceLamp = static_cast<float*>(data); break;
     case lv2port::kSideChainLeft: sideChain[0] = static_cast<const float*>(data); break;
     case lv2port::kSideChainRight: sideChain[1] = static_cast<const float*>(data); break;
     default: break;
@@ -111,7 +113,12 @@ void Lv2Instrument::run(std::uint32_t frames) {
     if (latency) *latency = kLatencyFrames;
     applyControlPorts();
     // Without all four audio ports there is nothing to run.
-    if (!runner.connect(modulator, output)) return;
+    if (runner.connect(modulator, output)) runConnected(frames);
+    if (voiceLamp)
+        *voiceLamp = static_cast<float>(engine->dispatch(effVendorSpecific, kVoiceLampReadCode));
+}
+
+void Lv2Instrument::runConnected(std::uint32_t frames) {
     if (frames <= static_cast<std::uint32_t>(runner.scratchFrames()))
         runner.connectSideChain(sideChain, 2);
     std::uint32_t from = 0;

@@ -1,8 +1,9 @@
 // One LV2 plug-in instance: the engine created as the VST entry creates it, its control ports
 // set as a host's automation sets parameters, MIDI through the engine's event queue at the
 // events' frames, the host's time:Position as its time information, and the current program's
-// chunk as the instance's state. The latency port reports the vocoder's lag. The side-chain's
-// ports, where connected, are heard mixed with the modulator's.
+// chunk as the instance's state. The latency port reports the vocoder's lag, the voice lamp's
+// port the lamp's state for the window. The side-chain's ports, where connected, are heard mixed
+// with the modulator's.
 #pragma once
 
 #include <lv2/atom/atom.h>
@@ -56,6 +57,8 @@ private:
     // most hosts keep them.
     void findControlRow();
     void applyControlPorts();
+    // The run's events, with the audio ports connected.
+    void runConnected(std::uint32_t frames);
     // Frames from..to of this run as one VST block: its events, then its audio.
     void runStretch(std::uint32_t from, std::uint32_t to);
 
@@ -86,4 +89,5 @@ private:
     float* output[2] = {};
     const LV2_Atom_Sequence* eventPort = nullptr;
     float* latency = nullptr;
+    float* voiceLamp = nullptr;
 };

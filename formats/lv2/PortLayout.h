@@ -1,6 +1,7 @@
 // The ports of the LV2 plug-in: one control input per parameter at the parameter's index, then
-// the modulator's two inputs, the two outputs, the event input, the latency output and the
-// side-chain's two inputs, added last so that the ports before them keep their indices.
+// the modulator's two inputs, the two outputs, the event input, the latency output, then the
+// side-chain's two inputs and the voice lamp's output, each added last so that the ports before
+// them keep their indices.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,9 @@ constexpr std::uint32_t kLatency = kParamCount + 5;
 // A second way in for the voice, heard mixed with the modulator's inputs.
 constexpr std::uint32_t kSideChainLeft = kParamCount + 6;
 constexpr std::uint32_t kSideChainRight = kParamCount + 7;
-constexpr std::uint32_t kCount = kParamCount + 8;
+// The voice lamp's state, 0 dark, 1 a voice, 2 notes held without one, for the window.
+constexpr std::uint32_t kVoiceLamp = kParamCount + 8;
+constexpr std::uint32_t kCount = kParamCount + 9;
 
 constexpr bool isParameter(std::uint32_t port) {
     return port < static_cast<std::uint32_t>(kParamCount);

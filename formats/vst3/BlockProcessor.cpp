@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "formats/vst3/ParameterIds.h"
+#include "platform/vst/VoiceLampState.h"
 
 namespace vst3 {
 
@@ -35,6 +36,7 @@ void BlockProcessor::process(const EngineInstance& instance, ProcessData& data, 
         midi.fill(events, 0, 1);
         runner.handOver(*engine, events.list());
     }
+    reportLamp();
     engine = nullptr;
     output = nullptr;
     stretchTime = nullptr;
@@ -84,12 +86,21 @@ void BlockProcessor::engineAutomated(VstInt32 index) {
         report(static_cast<ParamID>(index), engine->getParameter(index), stretchStart);
 }
 
-void BlockProcessor::report(ParamID id, ParamValue value, int32 offset) {
-    if (!output) return;
+// The controller's window shows what the host passes on to it; a block without a list for our
+// changes leaves it to the next one.
+void BlockProcessor::reportLamp() {
+    const auto state = static_cast<int32>(engine->dispatch(effVendorSpecific, kVoiceLampReadCode));
+    if (state != lampReported.load(std::memory_order_relaxed) &&
+        report(kVoiceParamId, voiceValue(state), 0))
+        lampReported.store(state, std::memory_order_relaxed);
+}
+
+bool BlockProcessor::report(ParamID id, ParamValue value, int32 offset) {
+    if (!output) return false;
     int32 queueIndex = 0;
     int32 pointIndex = 0;
-    if (IParamValueQueue* queue = output->addParameterData(id, queueIndex))
-        queue->addPoint(offset, value, pointIndex);
+    IParamValueQueue* queue = output->addParameterData(id, queueIndex);
+    return queue && queue->addPoint(offset, value, pointIndex) == kResultOk;
 }
 
 }  // namespace vst3

@@ -1,8 +1,11 @@
 // One host block through the engine, as a VST host hands the engine its blocks: cut at the
 // frames where parameter points fall, each stretch given its MIDI, its time and its audio, the
 // points applied between stretches. What the engine changes itself (mapped MIDI controllers, a
-// program change) goes back to the host as output parameter changes. Allocates nothing.
+// program change) goes back to the host as output parameter changes, and so does the voice
+// lamp's state whenever it changes. Allocates nothing.
 #pragma once
+
+#include <atomic>
 
 #include "formats/common/EngineInstance.h"
 #include "formats/common/FixedEventList.h"
@@ -29,12 +32,18 @@ public:
     // engine set, told to the host at the stretch's first frame.
     const VstTimeInfo* timeInfo() const { return stretchTime; }
     void engineAutomated(VstInt32 index);
+    // Any thread: the next block reports the lamp's state even if it has not changed, as after
+    // an activation.
+    void forgetLamp() { lampReported.store(kNoLampReported, std::memory_order_relaxed); }
 
 private:
     void takeChannels(const ProcessData& data, bool sideChainOn);
     void runStretch(int32 from, int32 to);
     void apply(const ParameterPoint& point);
-    void report(ParamID id, ParamValue value, int32 offset);
+    void reportLamp();
+    bool report(ParamID id, ParamValue value, int32 offset);
+
+    static constexpr int32 kNoLampReported = -1;
 
     BlockMidi midi;
     ParameterPoints points;
@@ -45,6 +54,8 @@ private:
     const VstTimeInfo* stretchTime = nullptr;
     int32 stretchStart = 0;
     StretchRunner runner;
+    // The lamp's state as the host last heard it.
+    std::atomic<int32> lampReported{kNoLampReported};
 };
 
 }  // namespace vst3

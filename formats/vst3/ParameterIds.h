@@ -1,6 +1,7 @@
 // The controller's parameters by id and by list index: the 68 engine parameters under their
 // own index, the program change, then one hidden parameter per MIDI controller the host maps to
-// us (the 128 controllers and pitch bend), which the processor turns back into MIDI messages.
+// us (the 128 controllers and pitch bend), which the processor turns back into MIDI messages;
+// last the read-only "Voice", the voice lamp's state the processor reports to the controller.
 #pragma once
 
 #include <algorithm>
@@ -16,7 +17,9 @@ constexpr ParamID kProgramParamId = 100;
 constexpr ParamID kMidiControllerBaseId = 1000;
 constexpr int kMidiControllers = 128;
 constexpr int kMidiParamCount = kMidiControllers + 1;  // and pitch bend
-constexpr int kParameterListSize = kParamCount + 1 + kMidiParamCount;
+constexpr ParamID kVoiceParamId = 2000;
+constexpr int32 kVoiceSteps = 2;  // dark, a voice, notes held without one
+constexpr int kParameterListSize = kParamCount + 1 + kMidiParamCount + 1;
 
 constexpr bool isEngineParam(ParamID id) {
     return id < static_cast<ParamID>(kParamCount);
@@ -52,6 +55,13 @@ constexpr ParamValue programValue(int program) {
     return static_cast<ParamValue>(program) / (kProgramCount - 1);
 }
 
+// The voice lamp's state as "Voice" carries it, and back, as the SDK steps a list of three.
+constexpr ParamValue voiceValue(int state) { return static_cast<ParamValue>(state) / kVoiceSteps; }
+inline int voiceStateAt(ParamValue value) {
+    if (std::isnan(value)) return 0;
+    return std::min(kVoiceSteps, static_cast<int>(std::clamp(value, 0.0, 1.0) * (kVoiceSteps + 1)));
+}
+
 // The id at list index 0..kParameterListSize - 1.
 constexpr std::optional<ParamID> paramIdAt(int index) {
     if (index >= 0 && index < kParamCount) return static_cast<ParamID>(index);
@@ -59,6 +69,7 @@ constexpr std::optional<ParamID> paramIdAt(int index) {
     const int midi = index - kParamCount - 1;
     if (midi >= 0 && midi < kMidiControllers) return midiParamOf(midi);
     if (midi == kMidiControllers) return midiParamOf(kPitchBend);
+    if (midi == kMidiControllers + 1) return kVoiceParamId;
     return std::nullopt;
 }
 

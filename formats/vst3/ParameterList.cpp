@@ -57,6 +57,10 @@ ParameterList::ParameterList(const EngineInstance& engine) {
                                "", kControllerSteps, 0.0, ParameterInfo::kIsHidden));
     infos.push_back(record(*midiParamOf(kPitchBend), "MIDI Pitch Bend", "", kBendSteps, kBendCentre,
                            ParameterInfo::kIsHidden));
+    // Read-only, so hosts show it as an output and send it nowhere; not hidden, as hosts that
+    // list hidden parameters name them "hidden".
+    infos.push_back(record(kVoiceParamId, "Voice", "", kVoiceSteps, 0.0,
+                           ParameterInfo::kIsReadOnly | ParameterInfo::kIsList));
 }
 
 bool ParameterList::info(int32 index, ParameterInfo& out) const {
@@ -78,6 +82,7 @@ int32 ParameterList::stepCount(ParamID id) const {
     if (id == kProgramParamId) return kProgramCount - 1;
     if (const std::optional<int> controller = controllerOf(id))
         return *controller == kPitchBend ? kBendSteps : kControllerSteps;
+    if (id == kVoiceParamId) return kVoiceSteps;
     return 0;
 }
 
@@ -87,6 +92,7 @@ ParamValue ParameterList::toPlain(ParamID id, ParamValue normalized) const {
     if (steps == 0) return value;
     if (id == kProgramParamId) return *programAt(value);
     if (controllerOf(id)) return std::round(value * steps);
+    if (id == kVoiceParamId) return voiceStateAt(value);
     return ParameterFace::positionAt(static_cast<float>(value), steps);
 }
 

@@ -1,6 +1,6 @@
 // The controller's list of parameters as hosts read it: the engine's 68 under their names, with
 // step counts and named positions for the switches and stepped ones; the program change over the
-// 16 factory programs; the hidden MIDI controller parameters. Also the mapping of each between
+// 16 factory programs; the hidden MIDI controller parameters; the read-only voice lamp. Also the mapping of each between
 // normalized and plain values (a position's number for anything stepped).
 #pragma once
 

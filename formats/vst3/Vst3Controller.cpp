@@ -12,12 +12,16 @@
 #include "formats/vst3/ProgramState.h"
 #include "formats/vst3/Utf16Text.h"
 #include "formats/vst3/Vst3View.h"
+#include "platform/vst/VoiceLampState.h"
 
 namespace vst3 {
 
 namespace {
 
 constexpr int kTextSize = 256;
+
+// "Voice"'s states by number, as the lamp shows them.
+constexpr const char* kVoiceStateNames[kVoiceLampStates] = {"Off", "Voice", "No voice"};
 
 // A MIDI parameter's place among the stored values: pitch bend after the 128 controllers.
 std::size_t midiSlot(int controller) {
@@ -81,6 +85,8 @@ tresult PLUGIN_API Vst3Controller::getParamStringByValue(ParamID id, ParamValue 
         text = programName(*programAt(value));
     } else if (controllerOf(id)) {
         text = std::to_string(static_cast<long>(parameters->toPlain(id, value)));
+    } else if (id == kVoiceParamId) {
+        text = kVoiceStateNames[voiceStateAt(value)];
     } else {
         return kInvalidArgument;
     }
@@ -104,6 +110,13 @@ tresult PLUGIN_API Vst3Controller::getParamValueByString(ParamID id, TChar* stri
         for (int program = 0; program < kProgramCount; ++program)
             if (programName(program) == text) {
                 valueNormalized = programValue(program);
+                return kResultOk;
+            }
+        return kResultFalse;
+    } else if (id == kVoiceParamId) {
+        for (int state = 0; state < kVoiceLampStates; ++state)
+            if (text == kVoiceStateNames[state]) {
+                valueNormalized = voiceValue(state);
                 return kResultOk;
             }
         return kResultFalse;
@@ -139,10 +152,13 @@ ParamValue PLUGIN_API Vst3Controller::getParamNormalized(ParamID id) {
         return programValue(static_cast<int>(engine->dispatch(effGetProgram)));
     if (const std::optional<int> controller = controllerOf(id))
         return midiValues[midiSlot(*controller)];
+    if (id == kVoiceParamId)
+        return voiceValue(static_cast<int>(engine->dispatch(effVendorSpecific, kVoiceLampReadCode)));
     return 0.0;
 }
 
-// The host's own change: stored and shown, never sent back to it.
+// The host's own change: stored and shown, never sent back to it. "Voice" is the processor's
+// lamp, passed on by the host: the window's lamp shows it.
 tresult PLUGIN_API Vst3Controller::setParamNormalized(ParamID id, ParamValue value) {
     if (!engine) return kNotInitialized;
     if (std::isnan(value)) return kInvalidArgument;
@@ -153,6 +169,8 @@ tresult PLUGIN_API Vst3Controller::setParamNormalized(ParamID id, ParamValue val
         engine->dispatch(effSetProgram, 0, *programAt(clamped));
     } else if (const std::optional<int> controller = controllerOf(id)) {
         midiValues[midiSlot(*controller)] = clamped;
+    } else if (id == kVoiceParamId) {
+        engine->dispatch(effVendorSpecific, kVoiceLampShowCode, voiceStateAt(clamped));
     } else {
         return kInvalidArgument;
     }

@@ -105,6 +105,7 @@ tresult PLUGIN_API Vst3Processor::setActive(TBool state) {
     const bool wanted = state != 0;
     if (!engine) return wanted ? kNotInitialized : kResultOk;
     if (wanted != active) engine->dispatch(effMainsChanged, 0, wanted ? 1 : 0);
+    if (wanted && !active) block.forgetLamp();
     active = wanted;
     return kResultOk;
 }

@@ -10,16 +10,37 @@
 #include <vector>
 
 #include "host/HostedPlugin.h"
+#include "tests/support/VoiceLampCourse.h"
 
 namespace voice_lamp {
 
 constexpr int kCentreX = 483, kCentreY = 236;
 constexpr std::uint32_t kDark = 0x4E3A22, kLit = 0xFFBA50, kWarning = 0xFF7058;
+// By the lamp's state: dark, lit, the warning.
+inline constexpr std::uint32_t kColours[] = {kDark, kLit, kWarning};
 
 // The centre of a 720-pixel-wide picture of 0x??RRGGBB; 0 when it is none.
 inline std::uint32_t centre(const std::vector<std::uint32_t>& pixels) {
     const auto at = static_cast<std::size_t>(kCentreY * 720 + kCentreX);
     return pixels.size() > at ? pixels[at] & 0xFFFFFF : 0;
+}
+
+// The lamp's states through the course's changes (VoiceLampCourse.h), in order.
+inline std::vector<int> courseStates() {
+    std::vector<int> states;
+    for (const auto& [block, state] : kChanges) states.push_back(state);
+    return states;
+}
+
+// Idles the window until its lamp shows the colour of `state` (0 dark, 1 lit, 2 the warning);
+// a failure tells what it showed instead.
+template <class Shown, class IdleUntil>
+testing::AssertionResult showsState(int state, Shown shown, IdleUntil idleUntil) {
+    const std::uint32_t meant = kColours[state];
+    if (idleUntil([&] { return shown() == meant; })) return testing::AssertionSuccess();
+    std::ostringstream told;
+    told << "0x" << std::hex << shown() << " shown, 0x" << meant << " meant";
+    return testing::AssertionFailure() << told.str();
 }
 
 // Blocks of 512 frames at one level on both inputs.

@@ -17,7 +17,8 @@ using namespace vst3;
 namespace {
 
 constexpr int32 kEngineParameters = 68;
-constexpr int32 kListSize = kEngineParameters + 1 + 129;  // and the program, the MIDI controllers
+// And the program, the MIDI controllers, the voice lamp's read-only "Voice".
+constexpr int32 kListSize = kEngineParameters + 1 + 129 + 1;
 
 // Each test's own copy of the bundle, as the DLL's tests have theirs: the module writes its
 // settings file beside itself when an instance goes, and reads it when one comes.
@@ -46,13 +47,13 @@ TEST(WinVst3, TheBundlesModuleHasTheWindowsCallsOnly) {
     EXPECT_EQ(module->factory().countClasses(), 2);
 }
 
-TEST(WinVst3, ShowsTheEnginesParametersTheProgramAndHidesTheControllers) {
+TEST(WinVst3, ShowsTheEnginesParametersTheProgramTheLampAndHidesTheControllers) {
     const BundleCopy bundle;
     Vst3Rig rig(kScenarioRate, bundle.module());
     ASSERT_TRUE(rig.ready());
     IEditController& controller = rig.edit();
     ASSERT_EQ(controller.getParameterCount(), kListSize);
-    int32 shown = 0, programs = 0, hidden = 0;
+    int32 shown = 0, programs = 0, hidden = 0, outputs = 0;
     for (int32 i = 0; i < kListSize; ++i) {
         ParameterInfo info{};
         ASSERT_EQ(controller.getParameterInfo(i, info), kResultOk) << i;
@@ -60,12 +61,15 @@ TEST(WinVst3, ShowsTheEnginesParametersTheProgramAndHidesTheControllers) {
             ++hidden;
         else if (info.flags & ParameterInfo::kIsProgramChange)
             ++programs;
+        else if (info.flags & ParameterInfo::kIsReadOnly)
+            ++outputs;
         else
             ++shown;
     }
     EXPECT_EQ(shown, kEngineParameters);
     EXPECT_EQ(programs, 1);
     EXPECT_EQ(hidden, 129);
+    EXPECT_EQ(outputs, 1);
 }
 
 TEST(WinVst3, OneMidiInputTheModulatorTheSideChainAndTheOutput) {

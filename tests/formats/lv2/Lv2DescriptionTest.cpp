@@ -1,7 +1,7 @@
 // What a host reads of the bundle through lilv: an instrument with the modulator's inputs, two
 // outputs, MIDI and time input, a side-chain after them all, one control per parameter of the
-// kind its editor control is with its positions named, a latency output, the window and the
-// sixteen factory presets.
+// kind its editor control is with its positions named, a latency output, the voice lamp's
+// output, the window and the sixteen factory presets.
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 #include <lv2/midi/midi.h>
@@ -82,7 +82,7 @@ int rangeSteps(std::uint32_t index) {
     return count;
 }
 
-TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAnEventInputAndASideChain) {
+TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAnEventInputASideChainAndALamp) {
     const LilvPlugin* plugin = bundlePlugin();
     ASSERT_NE(plugin, nullptr);
     Node name(lilv_plugin_get_name(plugin));
@@ -90,9 +90,9 @@ TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAnEventInputAndASid
     EXPECT_TRUE(lilv_world_ask(bundleWorld(), lilv_plugin_get_uri(plugin),
                                uriNode("http://www.w3.org/1999/02/22-rdf-syntax-ns#type").get(),
                                uriNode(std::string(kLv2) + "InstrumentPlugin").get()));
-    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 76u);
+    ASSERT_EQ(lilv_plugin_get_num_ports(plugin), 77u);
     // Sessions and presets name ports by symbol, hosts' caches by index: both stay as they were,
-    // and the side-chain comes after every earlier port.
+    // the side-chain comes after every earlier port and the voice lamp after it.
     const struct {
         std::uint32_t index;
         const char* symbol;
@@ -108,6 +108,7 @@ TEST(Lv2Description, IsAnInstrumentWithModulatorInputsOutputsAnEventInputAndASid
         {73, "latency", "OutputPort", "ControlPort", false},
         {74, "sidechain_left", "InputPort", "AudioPort", true},
         {75, "sidechain_right", "InputPort", "AudioPort", true},
+        {76, "voice_lamp", "OutputPort", "ControlPort", false},
     };
     for (const auto& expected : signals) {
         SCOPED_TRACE(expected.symbol);
@@ -198,6 +199,39 @@ TEST(Lv2Description, ReportsItsLatencyOnAnOutput) {
     EXPECT_STREQ(lilv_node_as_uri(designation), LV2_CORE__latency);
     lilv_nodes_free(designations);
     EXPECT_EQ(lilv_plugin_get_latency_port_index(bundlePlugin()), 73u);
+}
+
+// The instance's voice lamp as a number for the window, which asks the host to pass it on.
+TEST(Lv2Description, ReportsTheVoiceLampOnAnOutputTheWindowHears) {
+    EXPECT_TRUE(portIs(lv2port::kVoiceLamp, std::string(kLv2) + "ControlPort"));
+    EXPECT_TRUE(portIs(lv2port::kVoiceLamp, std::string(kLv2) + "OutputPort"));
+    EXPECT_TRUE(portHasProperty(lv2port::kVoiceLamp, LV2_CORE__integer));
+    std::vector<float> minimum(lv2port::kCount), maximum(lv2port::kCount),
+        standard(lv2port::kCount);
+    lilv_plugin_get_port_ranges_float(bundlePlugin(), minimum.data(), maximum.data(),
+                                      standard.data());
+    EXPECT_EQ(minimum[lv2port::kVoiceLamp], 0.0f);
+    EXPECT_EQ(maximum[lv2port::kVoiceLamp], 2.0f);
+    EXPECT_EQ(standard[lv2port::kVoiceLamp], 0.0f);
+    EXPECT_EQ(scalePoints(lv2port::kVoiceLamp),
+              (Points{{0.0f, "Off"}, {1.0f, "Voice"}, {2.0f, "No voice"}}));
+
+    // The window's own description, which hosts read when they open it.
+    ASSERT_GE(lilv_world_load_resource(bundleWorld(), uriNode(lv2uri::kEditor).get()), 0);
+    LilvNode* notification = lilv_world_get(bundleWorld(), uriNode(lv2uri::kEditor).get(),
+                                            uriNode(LV2_UI__portNotification).get(), nullptr);
+    ASSERT_NE(notification, nullptr);
+    LilvNode* symbol =
+        lilv_world_get(bundleWorld(), notification, uriNode(LV2_CORE__symbol).get(), nullptr);
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_STREQ(lilv_node_as_string(symbol), "voice_lamp");
+    LilvNode* plugin =
+        lilv_world_get(bundleWorld(), notification, uriNode(LV2_UI__plugin).get(), nullptr);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_STREQ(lilv_node_as_uri(plugin), lv2uri::kPlugin);
+    lilv_node_free(plugin);
+    lilv_node_free(symbol);
+    lilv_node_free(notification);
 }
 
 struct ControlCase {

@@ -1,10 +1,12 @@
 // The bundle's window in a real X server, loaded as an LV2 host loads it: it shows inside the
 // host's parent what the VST build's editor draws, its controls follow the host's port events,
-// and a drag reaches the host as a touch, port writes and the touch's end.
+// and a drag reaches the host as a touch, port writes and the touch's end. Switched on, its voice
+// lamp shows what the instance's lamp port says.
 #include <gtest/gtest.h>
 #include <lv2/ui/ui.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -14,7 +16,11 @@
 #include "host/HostedPlugin.h"
 #include "cli/X11HostWindow.h"
 #include "formats/lv2/Lv2Uris.h"
+#include "formats/lv2/PortLayout.h"
+#include "tests/formats/lv2/Lv2Rig.h"
 #include "tests/formats/lv2/UiModule.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/VoiceLampFeed.h"
 #include "tests/xwindow/Xdotool.h"
 
 namespace {
@@ -31,6 +37,9 @@ struct PortWrite {
 
 class Lv2Editor : public testing::Test {
 protected:
+    // The bundle's window module, or the one at uiBinary.
+    explicit Lv2Editor(std::string uiBinary = {}) : binary(std::move(uiBinary)) {}
+
     void SetUp() override {
         std::string error;
         window = X11HostWindow::create(kWidth, kHeight, "Marlune LV2 under test", error);
@@ -41,7 +50,7 @@ protected:
         vst->open();
         ASSERT_TRUE(vst->openEditor(nullptr));  // offscreen: the drawing to compare with
 
-        ui = std::make_unique<UiModule>();
+        ui = binary.empty() ? std::make_unique<UiModule>() : std::make_unique<UiModule>(binary);
         ASSERT_TRUE(ui->ready()) << ui->error();
         descriptor = &ui->descriptor();
         ASSERT_STREQ(descriptor->URI, lv2uri::kEditor);
@@ -100,6 +109,7 @@ protected:
             self->writes.push_back({port, *static_cast<const float*>(buffer)});
     }
 
+    std::string binary;
     std::unique_ptr<X11HostWindow> window;
     std::unique_ptr<HostedPlugin> vst;
     std::unique_ptr<UiModule> ui;
@@ -118,6 +128,43 @@ protected:
                             return 0;
                         }};
 };
+
+// The window module copied into a folder of its own with a settings file that switches the lamp
+// on.
+struct LampUiFolder {
+    LampUiFolder() {
+        std::filesystem::copy_file(MARLUNE_LV2_BUNDLE "/MarluneUI.so", binary);
+        folder.write("MarluneUI.ini", "[Editor]\nVoiceLamp=1\n");
+    }
+    ScratchFolder folder;
+    std::filesystem::path binary = folder.path() / "MarluneUI.so";
+};
+
+class Lv2EditorLamp : private LampUiFolder, public Lv2Editor {
+protected:
+    Lv2EditorLamp() : Lv2Editor(LampUiFolder::binary.string()) {}
+};
+
+// The host passes each value the instance writes to its lamp port on to the window, as hosts
+// pass output ports; the window's lamp, on an engine that never plays, shows it.
+TEST_F(Lv2EditorLamp, TheLampShowsWhatTheInstancesPortSays) {
+    Lv2Rig rig;
+    ASSERT_TRUE(rig.ready());
+    rig.activate();
+    const auto shown = [this] { return voice_lamp::centre(window->pixels()); };
+    const auto idle = [this](const std::function<bool()>& done) { return idleUntil(done); };
+    std::vector<int> states;
+    float last = -1.0f;
+    for (int block = 0; block < voice_lamp::kBlocks; ++block) {
+        rig.runVoiceLampBlock(block);
+        if (rig.voiceLamp() == last) continue;
+        last = rig.voiceLamp();
+        sendPortEvent(lv2port::kVoiceLamp, last);
+        states.push_back(static_cast<int>(last));
+        EXPECT_TRUE(voice_lamp::showsState(states.back(), shown, idle)) << block;
+    }
+    EXPECT_EQ(states, voice_lamp::courseStates());
+}
 
 TEST_F(Lv2Editor, ShowsTheEditorInTheHostsWindow) {
     EXPECT_NE(widget, nullptr);  // the window it made inside the parent

@@ -14,6 +14,7 @@
 #include "formats/lv2/Lv2Uris.h"
 #include "formats/lv2/PortLayout.h"
 #include "tests/support/VoiceCopy.h"
+#include "tests/support/VoiceLampCourse.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ Lv2Rig::Lv2Rig(double sampleRate) {
     }
     lilv_instance_connect_port(instance, lv2port::kEvents, eventBuffer.data());
     lilv_instance_connect_port(instance, lv2port::kLatency, &latencyPort);
+    lilv_instance_connect_port(instance, lv2port::kVoiceLamp, &voiceLampPort);
 }
 
 Lv2Rig::~Lv2Rig() {
@@ -196,6 +198,14 @@ void Lv2Rig::runAtTempo(int frames, double bpm, bool asDouble,
     }
     lv2_atom_forge_pop(&forge, &sequence);
     run(frames);
+}
+
+void Lv2Rig::runVoiceLampBlock(int block) {
+    const bool voiced = block == voice_lamp::kVoiceBlock;
+    for (int c = 0; c < 2; ++c)
+        std::fill_n(input(c), voice_lamp::kBlockFrames, voiced ? voice_lamp::kVoiceLevel : 0.0f);
+    runAtTempo(voice_lamp::kBlockFrames, 120.0, false,
+               voiced ? std::vector{voice_lamp::kMiddleC} : std::vector<std::array<unsigned char, 3>>{});
 }
 
 void Lv2Rig::connectSideChain(const InputAudio* voice) {

@@ -48,6 +48,8 @@ public:
     float* sideChainInput(int channel) { return sideChain[channel].data(); }
     // What the instance last wrote to its latency port; -1 before it first ran.
     float latency() const { return latencyPort; }
+    // What the instance last wrote to its voice lamp port; -1 before it first ran.
+    float voiceLamp() const { return voiceLampPort; }
     void activate();
 
     // The plan's first `frames` frames in blocks of blockSize: its events at their frames and,
@@ -66,6 +68,8 @@ public:
     // over them.
     void runAtTempo(int frames, double bpm, bool asDouble,
                     const std::vector<std::array<unsigned char, 3>>& messages = {});
+    // Block `block` of the voice lamp's course (tests/support/VoiceLampCourse.h), at 120 BPM.
+    void runVoiceLampBlock(int block);
 
     // The instance's state with the port values; the caller frees it with lilv_state_free.
     LilvState* save();
@@ -84,6 +88,7 @@ private:
     bool active = false;
     std::vector<float> controls = std::vector<float>(kParamCount);
     float latencyPort = -1.0f;
+    float voiceLampPort = -1.0f;
     std::vector<float> audio[4];  // modulator left and right, output left and right
     std::vector<float> sideChain[2];
     const InputAudio* sideChainVoice = nullptr;

@@ -15,8 +15,16 @@ UiModule::UiModule() {
     const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
     char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
     lilv_uis_free(uis);
-    module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    open(path);
     lilv_free(path);
+}
+
+UiModule::UiModule(const std::string& binary) {
+    open(binary.c_str());
+}
+
+void UiModule::open(const char* path) {
+    module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         failure = dlerror();
         return;

@@ -28,12 +28,12 @@ lv2info "$uri" >"$scratch/info.txt" 2>&1 || { cat "$scratch/info.txt"; fail "lv2
 for wanted in "Name: *Marlune" "Class: *Instrument Plugin" "http://lv2plug.in/ns/extensions/ui#X11UI" \
     "Extension Data: *http://lv2plug.in/ns/ext/state#interface" "Symbol: *Intensity" \
     "Symbol: *events" "Analog" "DeepChorus" "Has latency: *yes, reported by port 73" \
-    '0.4 = "Tri"' "Symbol: *sidechain_left" "Symbol: *sidechain_right"; do
+    '0.4 = "Tri"' "Symbol: *sidechain_left" "Symbol: *sidechain_right" "Symbol: *voice_lamp"; do
   grep -q "$wanted" "$scratch/info.txt" || { cat "$scratch/info.txt"; fail "lv2info shows no '$wanted'"; }
 done
 ports=$(grep -c "^	Port [0-9]*:" "$scratch/info.txt")
-[ "$ports" -eq 76 ] || fail "lv2info shows $ports ports, expected 76"
-echo "ok: lv2info describes the instrument, its window, its 76 ports, its latency and its presets"
+[ "$ports" -eq 77 ] || fail "lv2info shows $ports ports, expected 77"
+echo "ok: lv2info describes the instrument, its window, its 77 ports, its latency and its presets"
 
 mapfile -t schemas < <(dpkg -L lv2-dev | grep '^/usr/lib/lv2/.*\.ttl$')
 [ ${#schemas[@]} -gt 0 ] || fail "lv2-dev ships no schemas in /usr/lib/lv2"

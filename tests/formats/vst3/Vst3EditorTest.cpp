@@ -1,12 +1,14 @@
 // The editor's view in a real X server, opened as a VST3 host opens it: inside the host's window
 // it shows what the VST build's editor draws, it idles on the host's run loop only, its controls
 // follow the host's values, and a drag reaches the host as beginEdit, performEdit and endEdit,
-// also when the run loop only answers the editor's display connection.
+// also when the run loop only answers the editor's display connection. Switched on, its voice
+// lamp follows what the processor reports.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -18,6 +20,8 @@
 #include "host/HostedPlugin.h"
 #include "tests/formats/vst3/HostFrame.h"
 #include "tests/formats/vst3/Vst3Rig.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/VoiceLampFeed.h"
 #include "tests/xwindow/Xdotool.h"
 
 using namespace vst3;
@@ -27,9 +31,13 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 344;
 constexpr auto kPatience = std::chrono::seconds(10);
+constexpr ParamID kVoiceParam = 2000;
 
 class Vst3Editor : public testing::Test {
 protected:
+    // The bundle's module, or the one at modulePath.
+    explicit Vst3Editor(const std::string& modulePath = {}) : rig(Vst3Rig::kRate, modulePath) {}
+
     void SetUp() override {
         std::string error;
         window = X11HostWindow::create(kWidth, kHeight, "Marlune VST3 under test", error);
@@ -146,6 +154,39 @@ TEST_F(Vst3Editor, IdlesAtOnceWhenItGetsItsRunLoop) {
     EXPECT_EQ(frame->timers.size(), 1u);
     EXPECT_EQ(frame->handlers.size(), 1u);
     EXPECT_TRUE(showsTheVstDrawing(false, false));
+}
+
+// The module copied into a folder of its own with a settings file that switches the lamp on.
+struct LampModuleFolder {
+    LampModuleFolder() {
+        std::filesystem::copy_file(MARLUNE_VST3_MODULE, module);
+        folder.write("Marlune.ini", "[Editor]\nVoiceLamp=1\n");
+    }
+    ScratchFolder folder;
+    std::filesystem::path module = folder.path() / "Marlune.so";
+};
+
+class Vst3EditorLamp : private LampModuleFolder, public Vst3Editor {
+protected:
+    Vst3EditorLamp() : Vst3Editor(module.string()) {}
+};
+
+// The host passes what the processor reports on to the controller, as hosts pass output
+// parameters; the window's lamp, on an engine that never plays, shows it.
+TEST_F(Vst3EditorLamp, TheLampShowsWhatTheProcessorReports) {
+    const auto shown = [this] { return voice_lamp::centre(window->pixels()); };
+    const auto idle = [this](const std::function<bool()>& done) { return idleUntil(done); };
+    std::vector<int> states;
+    for (int block = 0; block < voice_lamp::kBlocks; ++block) {
+        ASSERT_EQ(rig.runVoiceLampBlock(block), kResultOk);
+        const PointQueue* reported = rig.outputChanges().queueOf(kVoiceParam);
+        if (!reported || reported->all().empty()) continue;
+        const ParamValue value = reported->all().back().second;
+        rig.edit().setParamNormalized(kVoiceParam, value);
+        states.push_back(static_cast<int>(value * 2 + 0.5));  // Off, Voice, No voice: 0, 1/2, 1
+        EXPECT_TRUE(voice_lamp::showsState(states.back(), shown, idle)) << block;
+    }
+    EXPECT_EQ(states, voice_lamp::courseStates());
 }
 
 // One row with the run loop's timer and its watch on the display connection, one with the watch

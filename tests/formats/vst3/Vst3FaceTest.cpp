@@ -21,7 +21,8 @@ using namespace vst3;
 
 namespace {
 
-constexpr int32 kListSize = 68 + 1 + 129;  // the engine's, the program, the MIDI controllers
+// The engine's, the program, the MIDI controllers, the voice lamp.
+constexpr int32 kListSize = 68 + 1 + 129 + 1;
 constexpr ParamID kProgramId = 100;
 
 std::unique_ptr<HostedPlugin> loadVst() {
@@ -324,7 +325,7 @@ TEST(Vst3MidiMapping, EveryControllerAndPitchBendOnEveryChannelToAHiddenParamete
     EXPECT_EQ(mapping->getMidiControllerAssignment(0, 0, -1, id), kResultFalse);
 
     // Listed, hidden and not automatable: hosts list none of them.
-    for (int32 index = 69; index < kListSize; ++index) {
+    for (int32 index = 69; index < 69 + 129; ++index) {
         ParameterInfo info{};
         ASSERT_EQ(rig.edit().getParameterInfo(index, info), kResultOk);
         EXPECT_EQ(info.flags, ParameterInfo::kIsHidden);

@@ -54,6 +54,7 @@ TEST(Vst3Reports, AMappedControllerMovesEachParameterTheControllerMapAssigns) {
     // Pitch bend moves no parameter.
     Vst3Rig rig;
     ASSERT_TRUE(rig.ready());
+    rig.run(512);  // the voice lamp's first report, after the activation
     ASSERT_TRUE(rig.send(0, {0xE0, 0, 100}));
     rig.run(512);
     EXPECT_EQ(rig.outputChanges().getParameterCount(), 0);

@@ -11,6 +11,7 @@
 #include "formats/vst3/interfaces/Messages.h"
 #include "tests/formats/vst3/MemoryStream.h"
 #include "tests/support/VoiceCopy.h"
+#include "tests/support/VoiceLampCourse.h"
 
 using namespace vst3;
 
@@ -133,6 +134,14 @@ tresult Vst3Rig::run(int frames, const float* const* modulator, bool inPlace,
     eventList->clear();
     inputChanges->clear();
     return result;
+}
+
+tresult Vst3Rig::runVoiceLampBlock(int block) {
+    const bool voiced = block == voice_lamp::kVoiceBlock;
+    if (voiced) send(0, voice_lamp::kMiddleC);
+    std::vector<float> voice(voiced ? voice_lamp::kBlockFrames : 0, voice_lamp::kVoiceLevel);
+    const float* modulator[] = {voice.data(), voice.data()};
+    return run(voice_lamp::kBlockFrames, voiced ? modulator : nullptr);
 }
 
 bool Vst3Rig::send(std::int32_t offset, const std::array<unsigned char, 3>& bytes) {

@@ -61,6 +61,8 @@ public:
     vst3::tresult run(int frames, const float* const* modulator = nullptr, bool inPlace = false,
                       const std::function<void(vst3::ProcessData&)>& adjust = {});
     const float* output(int channel) const { return buffers[2 + channel].data(); }
+    // Block `block` of the voice lamp's course (tests/support/VoiceLampCourse.h).
+    vst3::tresult runVoiceLampBlock(int block);
 
     // The plan's first `frames` frames in the options' blocks, as a host playing back hands
     // them over: its notes as events, its controllers and pitch bend through the controller's
