@@ -128,7 +128,10 @@ run_lua() {
   limited 120 "$lua" "$here/play_in_session.lua" "$mode" "$@" >"$log" 2>&1 </dev/null
   local status=$?
   # Ardour 7.3 itself has aborted now and then while an export tears down ("double free or
-  # corruption" after "Butler drops pool trash"), and crashed while a session was being made (its
+  # corruption" after "Butler drops pool trash", freeing its export channels), more often (about
+  # one export in twelve) when an LV2 plug-in has more audio inputs than outputs, as ours has with
+  # its side-chain: a stand-in whose run only clears its two outputs does the same under our
+  # description. It also crashed while a session was being made (its
   # auto-connect thread reading a port's connections while the script changes them): an export
   # reads the saved session only, a new session starts from nothing, so either is run once more,
   # and a second crash fails.
