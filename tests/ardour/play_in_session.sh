@@ -128,16 +128,21 @@ run_lua() {
   limited 120 "$lua" "$here/play_in_session.lua" "$mode" "$@" >"$log" 2>&1 </dev/null
   local status=$?
   # Ardour 7.3 itself has aborted now and then while an export tears down ("double free or
-  # corruption" after "Butler drops pool trash"), and crashed while a session was being made (its
+  # corruption" after "Butler drops pool trash", freeing its export channels), more often (about
+  # one export in twelve) when an LV2 plug-in has more audio inputs than outputs, as ours has with
+  # its side-chain: a stand-in whose run only clears its two outputs does the same under our
+  # description. It also crashed while a session was being made (its
   # auto-connect thread reading a port's connections while the script changes them): an export
-  # reads the saved session only, a new session starts from nothing, so either is run once more,
-  # and a second crash fails.
-  if { [ "$status" -eq 134 ] || [ "$status" -eq 139 ]; }; then
+  # reads the saved session only, a new session starts from nothing, so either is run again, up
+  # to twice, and a third crash fails.
+  local tries=1
+  while { [ "$status" -eq 134 ] || [ "$status" -eq 139 ]; } && [ "$tries" -lt 3 ]; do
     echo "   ardour7-lua ($mode) $(explain_status "$status"): once more" >&2
     [ "$mode" = create ] && rm -rf "$1"
     limited 120 "$lua" "$here/play_in_session.lua" "$mode" "$@" >"$log" 2>&1 </dev/null
     status=$?
-  fi
+    tries=$((tries + 1))
+  done
   if [ "$status" -ne 0 ] || ! grep -q "^DONE $mode\$" "$log"; then
     echo "--- $(basename "$lua") $mode log ---" >&2
     cat "$log" >&2

@@ -117,6 +117,10 @@ void Lv2Rig::connectControl(int index, float* value) {
     lilv_instance_connect_port(instance, static_cast<std::uint32_t>(index), value);
 }
 
+void Lv2Rig::connectPort(std::uint32_t port, void* data) {
+    lilv_instance_connect_port(instance, port, data);
+}
+
 void Lv2Rig::activate() {
     lilv_instance_activate(instance);
     active = true;

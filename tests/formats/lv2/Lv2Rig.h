@@ -37,6 +37,8 @@ public:
     float& control(int index) { return controls[static_cast<std::size_t>(index)]; }
     // The control port connected to `value` instead of the rig's row of them.
     void connectControl(int index, float* value);
+    // Any port connected to a buffer of the caller's instead of the rig's own.
+    void connectPort(std::uint32_t port, void* data);
     // The modulator of the next run, left or right; silence unless written.
     float* input(int channel) { return audio[channel].data(); }
     // The last run's output, left or right.
