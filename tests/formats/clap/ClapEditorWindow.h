@@ -18,6 +18,7 @@
 #include "formats/clap/abi/TimerSupport.h"
 #include "host/HostedPlugin.h"
 #include "tests/formats/clap/ClapRig.h"
+#include "tests/xwindow/SameDrawing.h"
 
 inline constexpr int kWidth = 720;
 inline constexpr int kHeight = 344;
@@ -78,15 +79,7 @@ protected:
     }
 
     bool showsTheVstDrawing() {
-        return idleUntil([this] {
-            int w = 0, h = 0;
-            std::vector<std::uint32_t> drawn = vst->editorPixels(w, h);
-            std::vector<std::uint32_t> shown = window->pixels();
-            if (drawn.empty() || shown.size() != drawn.size()) return false;
-            for (std::size_t i = 0; i < drawn.size(); ++i)
-                if ((drawn[i] & 0xFFFFFF) != (shown[i] & 0xFFFFFF)) return false;
-            return true;
-        });
+        return idleUntil([this] { return showsTheDrawingOf(*vst, *window); });
     }
 
     std::unique_ptr<X11HostWindow> window;

@@ -22,6 +22,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/VoiceLampFeed.h"
 #include "tests/xwindow/Xdotool.h"
+#include "tests/xwindow/SameDrawing.h"
 
 namespace {
 
@@ -87,15 +88,7 @@ protected:
 
     // Idles until the screen shows what the VST build's editor has drawn.
     bool showsTheVstDrawing() {
-        return idleUntil([this] {
-            int w = 0, h = 0;
-            std::vector<std::uint32_t> drawn = vst->editorPixels(w, h);
-            std::vector<std::uint32_t> shown = window->pixels();
-            if (drawn.empty() || shown.size() != drawn.size()) return false;
-            for (std::size_t i = 0; i < drawn.size(); ++i)
-                if ((drawn[i] & 0xFFFFFF) != (shown[i] & 0xFFFFFF)) return false;
-            return true;
-        });
+        return idleUntil([this] { return showsTheDrawingOf(*vst, *window); });
     }
 
     void sendPortEvent(std::uint32_t port, float value) {

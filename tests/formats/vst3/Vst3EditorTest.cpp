@@ -23,6 +23,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/VoiceLampFeed.h"
 #include "tests/xwindow/Xdotool.h"
+#include "tests/xwindow/SameDrawing.h"
 
 using namespace vst3;
 
@@ -79,15 +80,7 @@ protected:
 
     // Idles until the screen shows what the VST build's editor has drawn.
     bool showsTheVstDrawing(bool timers = true, bool descriptors = true) {
-        return idleUntil([this] {
-            int w = 0, h = 0;
-            const std::vector<std::uint32_t> drawn = vst->editorPixels(w, h);
-            const std::vector<std::uint32_t> shown = window->pixels();
-            if (drawn.empty() || shown.size() != drawn.size()) return false;
-            for (std::size_t i = 0; i < drawn.size(); ++i)
-                if ((drawn[i] & 0xFFFFFF) != (shown[i] & 0xFFFFFF)) return false;
-            return true;
-        }, timers, descriptors);
+        return idleUntil([this] { return showsTheDrawingOf(*vst, *window); }, timers, descriptors);
     }
 
     std::unique_ptr<X11HostWindow> window;
