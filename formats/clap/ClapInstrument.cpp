@@ -18,8 +18,6 @@ namespace {
 // there comes from the MIDI it was given, not from the editor.
 thread_local const ClapInstrument* audioCallbackOwner = nullptr;
 
-constexpr std::uint8_t kSustainPedal = 64;
-
 class AudioCallbackScope {
 public:
     explicit AudioCallbackScope(const ClapInstrument* owner) : outer(audioCallbackOwner) {
@@ -128,7 +126,7 @@ clap_process_status ClapInstrument::process(const clap_process_t& process) {
     if (resetPending && frames > 0) {
         // The engine's binary interface clears nothing: the sustain pedal is lifted and every
         // key let go instead, so no voice outlives the reset.
-        const std::uint8_t pedalUp[3] = {midi::kControlChange, kSustainPedal, 0};
+        const std::uint8_t pedalUp[3] = {midi::kControlChange, midi::kSustainPedal, 0};
         midi.add(0, pedalUp, sizeof pedalUp);
         for (int key = 0; key < midi::kKeys; ++key) letGo(0, key);
         heldKeys.forget();

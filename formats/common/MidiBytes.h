@@ -15,6 +15,7 @@ constexpr std::uint8_t kControlChange = 0xB0;
 constexpr std::uint8_t kProgramChange = 0xC0;
 constexpr std::uint8_t kPitchBendChange = 0xE0;
 constexpr std::uint8_t kSystem = 0xF0;
+constexpr std::uint8_t kSustainPedal = 64;  // the controller that holds released notes
 constexpr int kKeys = 128;
 constexpr int kBendSteps = 16383;  // pitch bend's 14 bits
 
