@@ -313,7 +313,7 @@ VstIntPtr SynthCore::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, 
         guiEditor->chooseVoiceLamp(value != 0);
         return 1;
     }
-    if (index == kVoiceLampReadCode) return voiceLamp.state();
+    if (index == kVoiceLampWhereCode) return reinterpret_cast<VstIntPtr>(voiceLamp.where());
     if (index == kVoiceLampShowCode) {
         const bool state = value >= 0 && value < kVoiceLampStates;
         voiceLamp.show(state ? static_cast<VoiceLamp::State>(value) : VoiceLamp::kIdle);

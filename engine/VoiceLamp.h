@@ -33,6 +33,8 @@ public:
     void show(State state) { shown.store(state, std::memory_order_relaxed); }
 
     State state() const { return static_cast<State>(shown.load(std::memory_order_relaxed)); }
+    // Where the state is kept, for a reader that reaches the engine only through its interface.
+    const std::atomic<std::int32_t>* where() const { return &shown; }
 
 private:
     // Frames since the last block that reached the threshold (none yet: as long ago as can be),

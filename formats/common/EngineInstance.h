@@ -2,6 +2,9 @@
 // so deleted) with this object.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "formats/common/HostCallback.h"
 #include "platform/vst/AEffect.h"
 
@@ -25,7 +28,12 @@ public:
         instance->setParameter(instance, index, value);
     }
     float getParameter(VstInt32 index) const { return instance->getParameter(instance, index); }
+    // The voice lamp's state now (0 dark, 1 a voice, 2 notes held without one); any thread.
+    std::int32_t voiceLampState() const {
+        return lamp ? lamp->load(std::memory_order_relaxed) : 0;
+    }
 
 private:
     AEffect* instance;
+    const std::atomic<std::int32_t>* lamp;
 };

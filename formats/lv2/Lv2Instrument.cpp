@@ -13,7 +13,6 @@
 
 #include "formats/lv2/FeatureData.h"
 #include "formats/lv2/Lv2Uris.h"
-#include "platform/vst/VoiceLampState.h"
 
 std::unique_ptr<Lv2Instrument> Lv2Instrument::create(double sampleRate,
                                                      const LV2_Feature* const* features) {
@@ -115,7 +114,7 @@ void Lv2Instrument::run(std::uint32_t frames) {
     // Without all four audio ports there is nothing to run.
     if (runner.connect(modulator, output)) runConnected(frames);
     if (voiceLamp)
-        *voiceLamp = static_cast<float>(engine->dispatch(effVendorSpecific, kVoiceLampReadCode));
+        *voiceLamp = static_cast<float>(engine->voiceLampState());
 }
 
 void Lv2Instrument::runConnected(std::uint32_t frames) {

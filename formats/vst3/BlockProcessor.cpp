@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "formats/vst3/ParameterIds.h"
-#include "platform/vst/VoiceLampState.h"
 
 namespace vst3 {
 
@@ -89,7 +88,7 @@ void BlockProcessor::engineAutomated(VstInt32 index) {
 // The controller's window shows what the host passes on to it; a block without a list for our
 // changes leaves it to the next one.
 void BlockProcessor::reportLamp() {
-    const auto state = static_cast<int32>(engine->dispatch(effVendorSpecific, kVoiceLampReadCode));
+    const int32 state = engine->voiceLampState();
     if (state != lampReported.load(std::memory_order_relaxed) &&
         report(kVoiceParamId, voiceValue(state), 0))
         lampReported.store(state, std::memory_order_relaxed);

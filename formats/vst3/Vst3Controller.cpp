@@ -153,7 +153,7 @@ ParamValue PLUGIN_API Vst3Controller::getParamNormalized(ParamID id) {
     if (const std::optional<int> controller = controllerOf(id))
         return midiValues[midiSlot(*controller)];
     if (id == kVoiceParamId)
-        return voiceValue(static_cast<int>(engine->dispatch(effVendorSpecific, kVoiceLampReadCode)));
+        return voiceValue(engine->voiceLampState());
     return 0.0;
 }
 
