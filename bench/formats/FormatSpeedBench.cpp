@@ -33,8 +33,7 @@ struct Format {
 constexpr Format kFormats[] = {
     {"vst2", "VST 2.4", "HostedPlugin::process(float**, float**, int)"},
     {"clap", "CLAP", "ClapInstrument::process(clap_process const&)"},
-    // The host calls the processor through its interface, by a thunk that jumps into the call.
-    {"vst3", "VST3", "*Vst3Processor::process(vst3::ProcessData&)"},
+    {"vst3", "VST3", "vst3::Vst3Processor::process(vst3::ProcessData&)"},
     {"lv2", "LV2", "Lv2Instrument::run(unsigned int)"},
 };
 constexpr int kRounds = 6;          // the timings interleave, and each format keeps its least
