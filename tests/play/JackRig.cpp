@@ -37,6 +37,7 @@ JackRig::JackRig(const JackServer& server, Material rigMaterial)
     if (!voiceOut[0] || !voiceOut[1] || !recordIn[0] || !recordIn[1] || !midiOut ||
         jack_set_process_callback(player, playPeriod, this) != 0 ||
         jack_set_process_callback(recorder, recordPeriod, this) != 0 ||
+        jack_set_xrun_callback(player, countXrun, this) != 0 ||
         jack_activate(player) != 0 || jack_activate(recorder) != 0)
         close();
 }
@@ -115,6 +116,11 @@ int JackRig::recordPeriod(jack_nframes_t frames, void* self) {
     }
     if (sounding) rig.lastSounding.store(at + frames);
     rig.recorded.store(at + frames);
+    return 0;
+}
+
+int JackRig::countXrun(void* self) {
+    static_cast<JackRig*>(self)->xruns.fetch_add(1);
     return 0;
 }
 

@@ -52,10 +52,13 @@ public:
     const std::array<std::vector<float>, 2>& stopAndTakeRecording();
     // Asks the server for periods of this length; false when it refuses.
     bool setPeriod(jack_nframes_t frames);
+    // The xruns the server has announced since the rig opened.
+    int serverXruns() const { return xruns.load(); }
 
 private:
     static int playPeriod(jack_nframes_t frames, void* self);
     static int recordPeriod(jack_nframes_t frames, void* self);
+    static int countXrun(void* self);
     bool allConnected() const;
     void close();
 
@@ -75,4 +78,5 @@ private:
     std::array<std::vector<float>, 2> recording;
     std::atomic<std::size_t> recorded{0};
     std::atomic<std::size_t> lastSounding{0};
+    std::atomic<int> xruns{0};
 };

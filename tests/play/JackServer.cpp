@@ -17,7 +17,8 @@ constexpr const char* kServerLifetime = "300";
 // How long the server waits on a client before it gives it up (its default is half a second): a
 // client of a machine busy with other work can take longer to open and to answer a period. The
 // server runs synchronously, so a period waits for every client rather than passing on silence
-// where one is late: the dummy driver keeps no real time that could be missed.
+// where one is late: the dummy driver counts a period that ends after its time as an xrun, but
+// loses none.
 constexpr const char* kClientTimeoutMs = "10000";
 
 void quiet(const char*) {}

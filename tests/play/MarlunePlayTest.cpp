@@ -199,10 +199,13 @@ TEST(MarlunePlay, PlaysWhatTheOfflineRenderRendersToTheBit) {
     EXPECT_EQ(play.wait(), kTerminated) << play.err();
     const std::array<std::vector<float>, 2>& recording = rig.stopAndTakeRecording();
 
-    // At a period of 256 the dummy backend keeps time without a miss.
+    // The dummy backend keeps real time: a machine busy with other work wakes the server late
+    // now and then, and the server counts that as an xrun. Running synchronously it still plays
+    // every period whole through every client, so the sound matches all the same; marlune only
+    // reports the xruns the server announced, and none when it announced none.
     const std::optional<ExitReport> report = exitReport(play.out());
     ASSERT_TRUE(report) << play.out();
-    EXPECT_EQ(report->xruns, 0) << play.out();
+    EXPECT_LE(report->xruns, rig.serverXruns()) << play.out();
 
     const std::uint64_t end = rig.soundingUntil();
     ASSERT_GE(end, kCompared);
